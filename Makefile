@@ -1,0 +1,27 @@
+# Thin wrapper around CMake: every target first installs what it needs.
+# BUILD names the build folder, so that several builds can live side by side.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+
+.PHONY: all deps configure build run test bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh build test
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/app/orvessa ]; then exec $(BUILD)/app/orvessa; \
+	 else echo "orvessa: the conversion core is built; the program has no window yet."; fi
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	@rm -rf $(BUILD)

@@ -1,0 +1,52 @@
+// The four conversions between decimal degrees and sexagesimal text, and the
+// texture corner string. Each takes the texts of a panel's controls as typed
+// and gives back the text for its result label.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvessa {
+
+// A result text, or a range failure with the text "Error": the caller sounds
+// the beep before it shows a range failure.
+struct ConversionResult {
+  std::string text;
+  bool rangeFailure;
+};
+
+// Right ascension in degrees (0 to 360) to whole hours, minutes and seconds
+// of time; seconds round half to even and carry, hours never wrap.
+//   "123.456" -> "8h 13m 49s"   "0.46875" -> "0h 1m 52s" (52.5 s reads 52 s)
+//   "359.99999" -> "24h 0m 0s"  "360.0001" -> range failure
+// Throws what ParseNumber throws.
+ConversionResult DecimalToHMS(std::string_view text);
+
+// Declination in degrees (-90 to 90) to signed degrees, arcminutes and
+// arcseconds (UTF-8 degree sign).
+//   "-45.5" -> "-45° 30' 0\""   "-0.5" -> "-0° 30' 0\""   "-0" -> "0° 0' 0\""
+//   "-10.99999" -> "-11° 0' 0\""   "90.0001" -> range failure
+// Throws what ParseNumber throws.
+ConversionResult DecimalToDMS(std::string_view text);
+
+// Hours (0 to 24), minutes and seconds of time (0 to 59 each; 24 h only with
+// zero minutes and seconds) to degrees with four decimals. The fields are
+// parsed and checked in order and the first failure ends the call, so
+// ("25", "abc", "0") is a range failure and ("12", "abc", "0") throws.
+//   ("8", "13", "49") -> "123.4542"   ("0", "0", "7.5") -> "0.0313"
+ConversionResult HMSToDecimal(std::string_view hours, std::string_view minutes,
+                              std::string_view seconds);
+
+// A sign label text and unsigned degrees (0 to 90), arcminutes and arcseconds
+// (0 to 59; 90 only with zero arcminutes and arcseconds) to signed degrees
+// with four decimals. Only the sign text "-" negates.
+//   ("-", "45", "30", "0") -> "-45.5000"   ("-", "0", "0", "0.1") -> "0.0000"
+//   ("+", "-5", "0", "0") -> range failure
+ConversionResult DMSToDecimal(std::string_view sign, std::string_view degrees,
+                              std::string_view minutes, std::string_view seconds);
+
+// The texture corner string: the two texts joined by ", ", untouched.
+//   ("123.4542", "-45.5000") -> "123.4542, -45.5000"   ("", "") -> ", "
+std::string StellariumString(std::string_view ra, std::string_view dec);
+
+}  // namespace orvessa

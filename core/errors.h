@@ -1,0 +1,49 @@
+// The errors that the number rules raise. Each carries the exact message that
+// the default error display shows; what() returns it unchanged.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace orvessa {
+
+// Base of every error of the conversion core.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// A text that is not a number. The message quotes the text byte for byte:
+// EConvertError(" 12x ").what() -> "' 12x ' is not a valid floating point value"
+class EConvertError : public Exception {
+ public:
+  explicit EConvertError(std::string_view text);
+};
+
+// A number beyond the range of a double: "Floating point overflow".
+class EOverflow : public Exception {
+ public:
+  EOverflow();
+};
+
+// An operation without a meaningful result: "Invalid floating point operation".
+class EInvalidOp : public Exception {
+ public:
+  EInvalidOp();
+};
+
+// A division by zero: "Floating point division by zero". No conversion
+// divides by a typed value, so the core never raises it; the class exists so
+// that every error of the numeric environment has its own type.
+class EZeroDivide : public Exception {
+ public:
+  EZeroDivide();
+};
+
+}  // namespace orvessa

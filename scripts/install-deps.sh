@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the named groups need and that are not
+# installed yet; does nothing when all are present. Runs apt-get through sudo
+# when not root. Groups: build (compile and run the program), test (the test
+# suites, including the X smoke test), bench (the peers of the benchmarks),
+# fuzz (clang with libFuzzer and the sanitizers).
+set -euo pipefail
+
+declare -A group=(
+  [build]="cmake make g++ qt6-base-dev libgl-dev"
+  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev"
+  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
+  [fuzz]="clang-14 libclang-rt-14-dev"
+)
+
+wanted=()
+for g in "${@:-build}"; do
+  [[ -n "${group[$g]+x}" ]] || { echo "install-deps: unknown group '$g'" >&2; exit 2; }
+  read -r -a pkgs <<< "${group[$g]}"
+  wanted+=("${pkgs[@]}")
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+  if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]]; then
+    missing+=("$p")
+  fi
+done
+# Remove repeats while keeping order.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=()
+[[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
