@@ -29,14 +29,14 @@ double ParseNumber(std::string_view text);
 
 // Writes v in general form with up to 15 significant digits.
 //   52 -> "52"   -0.0 -> "0"   1e15 -> "1E15"   0.0001 -> "0.0001"
-//   0.00001 -> "1E-5"   12.5 -> "12.5"
+//   0.00001 -> "1E-5"   12.5 -> "12.5"   infinity -> "INF", NaN -> "NAN"
 std::string FormatWhole(double v);
 
 // Writes v with exactly four decimals, rounded half away from zero on its
 // 18-digit decimal picture, with at most seven significant digits.
 //   0.03125 -> "0.0313"   -0.00004999 -> "0.0000" (never "-0.0000")
 //   the double nearest 0.30005 -> "0.3000"   1234.56789 -> "1234.5680"
-//   -12345678.9 -> "-1.234568E7"
+//   -12345678.9 -> "-1.234568E7"   -infinity -> "-INF", NaN -> "NAN"
 std::string FormatFixed4(double v);
 
 // The whole part toward zero, keeping the sign: -2.9 -> -2, -0.5 -> -0.0.

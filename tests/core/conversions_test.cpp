@@ -1,0 +1,202 @@
+// The four conversions and the texture corner string, as tables: the texts
+// typed into a panel's boxes beside the text its result label shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/conversions.h"
+#include "core/number_text.h"
+
+namespace orvessa {
+namespace {
+
+constexpr const char* kRangeFailure = nullptr;  // expected: beep and "Error"
+
+// Runs a conversion and names its outcome: the result text, "range failure"
+// (which must carry "Error"), or the parse failure's message.
+template <typename F>
+std::string Outcome(F&& convert) {
+  try {
+    const ConversionResult r = convert();
+    if (r.rangeFailure) return r.text == "Error" ? "range failure" : "range failure without Error: " + r.text;
+    return r.text;
+  } catch (const Exception& e) {
+    return std::string("parse failure: ") + e.what();
+  }
+}
+
+std::string Expected(const char* text) { return text == kRangeFailure ? "range failure" : text; }
+
+struct OneFieldCase {
+  const char* note;
+  const char* input;
+  const char* expected;
+};
+
+TEST(DecimalToHMS, ConvertsRightAscension) {
+  const OneFieldCase cases[] = {
+      {"zero", "0", "0h 0m 0s"},
+      {"negative zero is 0", "-0", "0h 0m 0s"},
+      {"typical", "123.456", "8h 13m 49s"},
+      {"half circle", "180", "12h 0m 0s"},
+      {"exponent form", "1e2", "6h 40m 0s"},
+      {"52.5 s ties to the even 52", "0.46875", "0h 1m 52s"},
+      {"37.5 s ties to the even 38", "1.40625", "0h 5m 38s"},
+      {"59.99999999999957 s carries into the minutes", "45.5", "3h 2m 0s"},
+      {"carries into 24 hours, no wrap", "359.99999", "24h 0m 0s"},
+      {"upper bound", "360", "24h 0m 0s"},
+      {"just above the bound", "360.0001", kRangeFailure},
+      {"just below zero", "-0.0001", kRangeFailure},
+      {"blanks around the number", " 15 ", "1h 0m 0s"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Outcome([&] { return DecimalToHMS(c.input); }), Expected(c.expected)) << c.note;
+}
+
+TEST(DecimalToDMS, ConvertsDeclination) {
+  const OneFieldCase cases[] = {
+      {"positive", "45.5", "45\u00B0 30' 0\""},
+      {"negative", "-45.5", "-45\u00B0 30' 0\""},
+      {"typical", "12.3456", "12\u00B0 20' 44\""},
+      {"same magnitudes when negative", "-12.3456", "-12\u00B0 20' 44\""},
+      {"52.5 arcseconds tie to 52", "0.03125", "0\u00B0 1' 52\""},
+      {"37.5 arcseconds tie to 38", "0.09375", "0\u00B0 5' 38\""},
+      {"zero whole degrees keep the sign", "-0.5", "-0\u00B0 30' 0\""},
+      {"negative tie", "-0.09375", "-0\u00B0 5' 38\""},
+      {"negative though all parts round to zero", "-0.0000001", "-0\u00B0 0' 0\""},
+      {"negative zero takes no sign", "-0", "0\u00B0 0' 0\""},
+      {"both carries", "10.99999", "11\u00B0 0' 0\""},
+      {"carry moves away from zero", "-10.99999", "-11\u00B0 0' 0\""},
+      {"carry from below one degree", "-0.99999", "-1\u00B0 0' 0\""},
+      {"carry to the pole", "89.99999", "90\u00B0 0' 0\""},
+      {"carry to the south pole", "-89.99999", "-90\u00B0 0' 0\""},
+      {"upper bound", "90", "90\u00B0 0' 0\""},
+      {"lower bound", "-90", "-90\u00B0 0' 0\""},
+      {"above the pole", "90.0001", kRangeFailure},
+      {"below the south pole", "-90.0001", kRangeFailure},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Outcome([&] { return DecimalToDMS(c.input); }), Expected(c.expected)) << c.note;
+}
+
+TEST(DecimalToSexagesimal, LetsParseFailuresPass) {
+  const struct {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"", "parse failure: '' is not a valid floating point value"},
+      {"abc", "parse failure: 'abc' is not a valid floating point value"},
+      {"1e400", "parse failure: Floating point overflow"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Outcome([&] { return DecimalToHMS(c.input); }), c.message);
+    EXPECT_EQ(Outcome([&] { return DecimalToDMS(c.input); }), c.message);
+  }
+}
+
+struct HmsCase {
+  const char* note;
+  const char* hours;
+  const char* minutes;
+  const char* seconds;
+  const char* expected;
+};
+
+TEST(HMSToDecimal, ConvertsRightAscension) {
+  const HmsCase cases[] = {
+      {"zero", "0", "0", "0", "0.0000"},
+      {"typical", "8", "13", "49", "123.4542"},
+      {"half day", "12", "30", "0", "187.5000"},
+      {"fractional hours", "12.5", "0", "0", "187.5000"},
+      {"fractional minutes", "0", "30.25", "0", "7.5625"},
+      {"last second of the first hour", "0", "59", "59", "14.9958"},
+      {"last second of the day", "23", "59", "59", "359.9958"},
+      {"no test on the total", "23.5", "59", "59", "367.4958"},
+      {"tie at the fourth decimal rounds away from zero", "0", "0", "7.5", "0.0313"},
+      {"upper bound", "24", "0", "0", "360.0000"},
+      {"negative zero counts as 0", "24", "-0", "0", "360.0000"},
+      {"24 h with a second", "24", "0", "1", kRangeFailure},
+      {"24 h with a minute", "24", "1", "0", kRangeFailure},
+      {"above 24 h", "24.5", "0", "0", kRangeFailure},
+      {"negative hours", "-1", "0", "0", kRangeFailure},
+      {"60 minutes", "0", "60", "0", kRangeFailure},
+      {"limit is 59 minutes, not 60", "0", "59.5", "0", kRangeFailure},
+      {"limit is 59 seconds, not 60", "0", "0", "59.5", kRangeFailure},
+      {"minutes never parsed after bad hours", "25", "abc", "0", kRangeFailure},
+      {"seconds never parsed after bad minutes", "1", "61", "", kRangeFailure},
+      {"parse failure in minutes", "12", "abc", "0", "parse failure: 'abc' is not a valid floating point value"},
+      {"empty minutes", "12", "", "0", "parse failure: '' is not a valid floating point value"},
+      {"hours too large for a double", "1e400", "0", "0", "parse failure: Floating point overflow"},
+      {"parse failure in seconds", "1", "2", "x", "parse failure: 'x' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Outcome([&] { return HMSToDecimal(c.hours, c.minutes, c.seconds); }), Expected(c.expected)) << c.note;
+  }
+}
+
+struct DmsCase {
+  const char* note;
+  const char* sign;
+  const char* degrees;
+  const char* minutes;
+  const char* seconds;
+  const char* expected;
+};
+
+TEST(DMSToDecimal, ConvertsDeclination) {
+  const DmsCase cases[] = {
+      {"positive", "+", "45", "30", "0", "45.5000"},
+      {"negative", "-", "45", "30", "0", "-45.5000"},
+      {"typical", "+", "12", "20", "44", "12.3456"},
+      {"negative typical", "-", "5", "23", "28", "-5.3911"},
+      {"last arcsecond below the pole", "+", "89", "59", "59", "89.9997"},
+      {"no test on the total", "+", "89.9", "59", "59", "90.8997"},
+      {"upper bound", "+", "90", "0", "0", "90.0000"},
+      {"south pole", "-", "90", "0", "0", "-90.0000"},
+      {"tie rounds away from zero", "+", "0", "1", "52.5", "0.0313"},
+      {"negative tie rounds away from zero", "-", "0", "1", "52.5", "-0.0313"},
+      {"negated zero shows no minus", "-", "0", "0", "0", "0.0000"},
+      {"negative that shows as zero", "-", "0", "0", "0.1", "0.0000"},
+      {"negative that rounds to one unit", "-", "0", "0", "0.2", "-0.0001"},
+      {"only the text - negates", "", "45", "30", "0", "45.5000"},
+      {"a longer sign text does not negate", "- ", "45", "30", "0", "45.5000"},
+      {"90 with half an arcsecond", "+", "90", "0", "0.5", kRangeFailure},
+      {"90 with an arcminute", "+", "90", "1", "0", kRangeFailure},
+      {"above 90", "+", "91", "0", "0", kRangeFailure},
+      {"sign typed into the degrees", "+", "-5", "0", "0", kRangeFailure},
+      {"60 arcminutes", "+", "5", "60", "0", kRangeFailure},
+      {"limit is 59 arcseconds", "+", "5", "0", "59.5", kRangeFailure},
+      {"arcminutes never parsed after bad degrees", "+", "95", "abc", "", kRangeFailure},
+      {"parse failure in degrees", "+", "", "0", "0", "parse failure: '' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Outcome([&] { return DMSToDecimal(c.sign, c.degrees, c.minutes, c.seconds); }), Expected(c.expected))
+        << c.note;
+  }
+}
+
+TEST(Conversions, FollowTheDecimalSeparator) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(Outcome([] { return HMSToDecimal("0", "50", "0"); }), "12,5000");
+  EXPECT_EQ(Outcome([] { return DMSToDecimal("-", "5", "15", "0"); }), "-5,2500");
+  EXPECT_EQ(Outcome([] { return DecimalToHMS("1,5"); }), "0h 6m 0s");
+  EXPECT_EQ(Outcome([] { return DecimalToDMS("1.5"); }), "parse failure: '1.5' is not a valid floating point value");
+  SetDecimalSeparator('.');
+}
+
+TEST(StellariumString, JoinsTheTwoLabelTextsUntouched) {
+  const struct {
+    const char* ra;
+    const char* dec;
+    const char* expected;
+  } cases[] = {
+      {"123.4542", "-45.5000", "123.4542, -45.5000"},
+      {"360.0000", "90.0000", "360.0000, 90.0000"},
+      {"", "", ", "},
+      {"", "-45.5000", ", -45.5000"},
+      {"Error", "12.3456", "Error, 12.3456"},
+      {"12,5000", "-5,2500", "12,5000, -5,2500"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StellariumString(c.ra, c.dec), c.expected);
+}
+
+}  // namespace
+}  // namespace orvessa
