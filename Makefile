@@ -23,5 +23,12 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The benchmarks and the whole-program measurements, with the ratio table;
+# never part of `make test`, which only builds them.
+bench:
+	@scripts/install-deps.sh build test bench
+	@$(MAKE) --no-print-directory build BUILD=$(BUILD)
+	@scripts/bench.sh $(BUILD)
+
 clean:
 	@rm -rf $(BUILD)

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Start-up time to the first paint of the main window, and peak resident set
+# size, of the program beside the minimal Qt window (bench/minimal_window.cpp)
+# with as many widgets, both on the offscreen platform. Runs alternate, one
+# of each in turn, so that drift in the machine's speed hits both alike; the
+# medians are compared. Prints markdown table rows.
+#   scripts/bench-startup.sh [BUILD] [RUNS]
+# PROGRAM=path measures another program in place of BUILD/app/orvessa (to
+# try the script before the program exists, e.g. against the peer itself).
+set -euo pipefail
+export LC_ALL=C  # EPOCHREALTIME and awk must use "." as decimal point
+
+build=${1:-build}
+runs=${2:-21}
+program=${PROGRAM:-$build/app/orvessa}
+peer=$build/bench/minimal_window
+probe=$(readlink -f "$build/bench/first_paint_probe.so")
+for f in "$program" "$peer" "$probe"; do
+  [[ -e "$f" ]] || { echo "bench-startup: $f is missing; build first" >&2; exit 1; }
+done
+
+export QT_QPA_PLATFORM=offscreen
+# A run that never paints is stopped after this many seconds.
+readonly kDeadline=30
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One run: prints "startup_us peak_rss_kb widgets" from the probe's report.
+measure() {
+  local target=$1 report=$work/report
+  rm -f "$report"
+  (
+    export FIRST_PAINT_REPORT=$report LD_PRELOAD=$probe
+    FIRST_PAINT_LAUNCHED_AT=$EPOCHREALTIME exec "$target"
+  ) >/dev/null 2>&1 &
+  local pid=$!
+  ( sleep "$kDeadline"; kill "$pid" 2>/dev/null ) &
+  local watchdog=$!
+  wait "$pid" || true
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  [[ -s "$report" ]] || { echo "bench-startup: $target did not paint within ${kDeadline}s" >&2; exit 1; }
+  sed -E 's/.*startup_us=([-0-9]+) peak_rss_kb=([-0-9]+) widgets=([0-9]+).*/\1 \2 \3/' "$report"
+}
+
+# Warm the page cache for both before anything is counted.
+measure "$program" >/dev/null
+measure "$peer" >/dev/null
+for ((i = 0; i < runs; i++)); do
+  measure "$program" >>"$work/program"
+  measure "$peer" >>"$work/peer"
+done
+
+median() {  # column $2 of file $1
+  sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+row() {  # name, ours, theirs, unit, scale, target
+  awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" -v s="$5" -v t="$6" 'BEGIN {
+    r = a / b
+    printf "| %s | %.1f %s | minimal QMainWindow | %.1f %s | %.2f | <= %.2f | %s |\n", n, a / s, u, b / s, u, r, t, (r <= t) ? "yes" : "NO"
+  }'
+}
+widgets_program=$(median "$work/program" 3)
+widgets_peer=$(median "$work/peer" 3)
+row "Start-up to first paint, offscreen (median of $runs)" "$(median "$work/program" 1)" "$(median "$work/peer" 1)" ms 1000 1.15
+row "Peak RSS at first paint, offscreen (median of $runs)" "$(median "$work/program" 2)" "$(median "$work/peer" 2)" MiB 1024 1.10
+echo "| Widgets at first paint | $widgets_program | minimal QMainWindow | $widgets_peer | - | - | - |"

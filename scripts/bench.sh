@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Everything `make bench` measures, in one go: the machine, the core's
+# benchmarks beside their peers with the ratio table, then the whole-program
+# rows (start-up, peak RSS, idle processor time).
+#   scripts/bench.sh [BUILD]
+# Extra Google Benchmark flags may come in BENCH_FLAGS.
+set -euo pipefail
+build=${1:-build}
+here=$(dirname "$0")
+
+cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+echo "Machine: $cpu, $(nproc) cores; $(uname -sr)"
+echo "Command: make bench BUILD=$build"
+echo
+
+# Repetitions are interleaved at random across benchmarks, so that both
+# sides of a comparison meet the same conditions; the table takes medians.
+"$build/bench/orvessa_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true ${BENCH_FLAGS:-}
+
+if [[ -x "$build/app/orvessa" ]]; then
+  "$here/bench-startup.sh" "$build"
+  "$here/bench-idle.sh" "$build"
+else
+  echo "(no $build/app/orvessa: the whole-program rows need the program)"
+fi
