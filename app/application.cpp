@@ -1,0 +1,79 @@
+#include "app/application.h"
+
+#include <exception>
+#include <string>
+
+#include "app/decimal_separator.h"
+#include "app/error_display.h"
+
+namespace orvessa {
+
+namespace {
+constexpr char kTitle[] = "Orvessa";
+// What an error that is not a std::exception carries into the display.
+constexpr std::string_view kUnknownError = "Unknown error";
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // The application name, not applicationDisplayName: Qt would append a
+  // display name to every window's caption ("Instructions — Orvessa").
+  setApplicationName(QString::fromLatin1(kTitle));
+  setDesktopFileName(QStringLiteral("orvessa"));
+  AdoptSystemSeparator();
+}
+
+Application* Application::Instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
+
+QString Application::Title() { return QString::fromLatin1(kTitle); }
+
+void Application::Dispatch(const std::function<void()>& handler) noexcept {
+  std::string message;
+  try {
+    handler();
+    return;
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+    message = kUnknownError;
+  }
+  if (Application* app = Instance()) app->ShowError(message);
+}
+
+void Application::Beep() {
+  Application* app = Instance();
+  if (app && app->beeper_) {
+    app->beeper_();
+  } else {
+    QApplication::beep();
+  }
+}
+
+void Application::SetBeeper(Beeper beeper) { beeper_ = std::move(beeper); }
+
+void Application::SetErrorDisplay(ErrorDisplay display) { display_ = std::move(display); }
+
+void Application::ShowError(std::string_view message) {
+  const QString text = QString::fromStdString(WithClosingPeriod(message));
+  // The display may open a nested loop; an error there has nowhere else to go.
+  try {
+    if (display_) {
+      display_(Title(), text);
+    } else {
+      ShowErrorBox(Title(), text);
+    }
+  } catch (...) {
+  }
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  bool handled = true;
+  Dispatch([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
+}
+
+bool Application::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) AdoptSystemSeparator();
+  return QApplication::event(event);
+}
+
+}  // namespace orvessa

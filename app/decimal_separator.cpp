@@ -1,0 +1,22 @@
+#include "app/decimal_separator.h"
+
+#include <QLocale>
+
+#include "core/number_text.h"
+
+namespace orvessa {
+
+namespace {
+// The separator the number rules fall back on when the locale's cannot serve.
+constexpr char kFallbackSeparator = '.';
+}  // namespace
+
+char SeparatorOf(const QLocale& locale) {
+  const QString point = locale.decimalPoint();
+  if (point.size() == 1 && point.at(0).unicode() < 0x80) return static_cast<char>(point.at(0).unicode());
+  return kFallbackSeparator;
+}
+
+void AdoptSystemSeparator() { SetDecimalSeparator(SeparatorOf(QLocale::system())); }
+
+}  // namespace orvessa

@@ -1,0 +1,71 @@
+#include "ui/about_box.h"
+
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <array>
+
+#include "ui/dialog_frame.h"
+#include "ui/guarded_handler.h"
+#include "ui/push_button.h"
+
+namespace orvessa {
+
+namespace {
+
+using enum ControlKind;
+using Look::Plain;
+
+constexpr FontSpec kOkFont{FontFace::MsSansSerif, 11, true};
+constexpr FontSpec kHeading{FontFace::System, 13, true};
+constexpr FontSpec kInherit = kInheritedFont;
+
+// ORVESSA_VERSION is the CMake project's version.
+constexpr char kVersionLine[] = "Version " ORVESSA_VERSION;
+
+// The labels size themselves to their texts.
+constexpr std::array<ControlSpec, 6> kControls{{
+    // name       kind    parent    left top  w    h    caption       font      tab stop   look
+    {"BitBtn1", BitBtn, nullptr,  92,  119, 67,  25,  "OK",          kOkFont,  0, true,  Plain},
+    {"Panel1",  Panel,  nullptr,  9,   8,   233, 105, "",            kInherit, 1, false, Plain},
+    {"Label1",  Label,  "Panel1", 8,   16,  0,   0,   "Orvessa",     kHeading, -1, false, Plain},
+    {"Label2",  Label,  "Panel1", 32,  40,  0,   0,   kVersionLine,  kHeading, -1, false, Plain},
+    {"Label3",  Label,  "Panel1", 8,   64,  0,   0,   "Freeware: it may be copied", kInherit, -1, false, Plain},
+    {"Label4",  Label,  "Panel1", 8,   80,  0,   0,   "and given away at no charge.", kInherit, -1, false, Plain},
+}};
+
+}  // namespace
+
+std::span<const ControlSpec> TAboutform::Layout() { return kControls; }
+
+TAboutform::TAboutform(QWidget* parent) : QWidget(parent) {
+  SetUpDialogFrame(this, "Aboutform", tr("About"), QSize(kClientWidth, kClientHeight), false);
+  setWindowModality(Qt::ApplicationModal);
+  const QHash<QString, QWidget*> controls = BuildControls(this, Layout());
+  BitBtn1 = qobject_cast<PushButton*>(controls.value(QStringLiteral("BitBtn1")));
+  Panel1 = qobject_cast<QFrame*>(controls.value(QStringLiteral("Panel1")));
+  Label1 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label1")));
+  Label2 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label2")));
+  Label3 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label3")));
+  Label4 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label4")));
+
+  ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TAboutform::BitBtn1Click);
+  BitBtn1->setFocus();
+}
+
+void TAboutform::ShowModal() {
+  QEventLoop loop;
+  modal_loop_ = &loop;
+  ShowInFront(this);
+  loop.exec(QEventLoop::DialogExec);
+  modal_loop_ = nullptr;
+}
+
+void TAboutform::BitBtn1Click(QObject*) { close(); }
+
+void TAboutform::hideEvent(QHideEvent* event) {
+  if (modal_loop_) modal_loop_->quit();
+  QWidget::hideEvent(event);
+}
+
+}  // namespace orvessa

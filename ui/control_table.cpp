@@ -1,0 +1,179 @@
+#include "ui/control_table.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "ui/artwork.h"
+#include "ui/push_button.h"
+
+namespace orvessa {
+
+namespace {
+
+// Below this the text stops being readable; a text that still does not fit
+// is better clipped than squeezed further.
+constexpr int kNarrowestStretch = 60;
+
+// The check-mark glyph of the OK buttons: 18 x 18 pixels.
+constexpr int kGlyphSize = 18;
+
+bool SameParent(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return std::strcmp(a, b) == 0;
+}
+
+QWidget* Create(const ControlSpec& row, QWidget* parent) {
+  const QString caption = QString::fromUtf8(row.caption);
+  switch (row.kind) {
+    case ControlKind::Panel: {
+      auto* panel = new QFrame(parent);
+      panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+      panel->setLineWidth(1);
+      return panel;
+    }
+    case ControlKind::Label:
+      return new QLabel(caption, parent);
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(caption, parent);
+      edit->setReadOnly(row.look == Look::ReadOnly);
+      return edit;
+    }
+    case ControlKind::Button:
+      return new PushButton(caption, parent);
+    case ControlKind::BitBtn: {
+      auto* button = new PushButton(caption, parent);
+      button->setIcon(CheckGlyph());
+      button->setIconSize(QSize(kGlyphSize, kGlyphSize));
+      return button;
+    }
+    case ControlKind::Memo: {
+      auto* memo = new QPlainTextEdit(caption, parent);
+      memo->setReadOnly(true);
+      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setTabChangesFocus(true);
+      return memo;
+    }
+  }
+  return nullptr;
+}
+
+Qt::FocusPolicy FocusPolicyFor(const ControlSpec& row) {
+  if (row.kind == ControlKind::Panel || row.kind == ControlKind::Label) return Qt::NoFocus;
+  return row.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+void ApplyLook(QWidget* control, Look look) {
+  QPalette palette = control->palette();
+  switch (look) {
+    case Look::ResultLabel:
+      palette.setColor(QPalette::WindowText, QColor::fromRgb(kResultBlue));
+      break;
+    case Look::SignLabel:
+      palette.setColor(QPalette::Window, palette.color(QPalette::HighlightedText));
+      break;
+    case Look::Plain:
+    case Look::ReadOnly:
+      return;
+  }
+  control->setPalette(palette);
+  control->setAutoFillBackground(true);
+}
+
+// A label in a face wider than the design's is narrowed to its design width
+// when it would otherwise be cut off at its parent's edge; narrowing to the
+// design width (not just to the edge) keeps column titles over their boxes.
+void FitLabel(QLabel* label, const ControlSpec& row) {
+  const int room = label->parentWidget()->contentsRect().right() + 1 - row.left;
+  if (label->sizeHint().width() <= room) return;
+  const QString text = label->text();
+  const int target = row.width > 0 ? std::min(row.width, room) : room;
+  label->setFont(CondensedToFit(label->font(), std::span(&text, 1), target));
+}
+
+// Depth-first by tab order: each container followed at once by its children.
+void AppendFocusChain(const char* parent, std::span<const ControlSpec> table,
+                      const QHash<QString, QWidget*>& controls, std::vector<QWidget*>& chain) {
+  std::vector<const ControlSpec*> children;
+  for (const ControlSpec& row : table) {
+    if (row.tabOrder >= 0 && SameParent(row.parent, parent)) children.push_back(&row);
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](const ControlSpec* a, const ControlSpec* b) { return a->tabOrder < b->tabOrder; });
+  for (const ControlSpec* row : children) {
+    QWidget* control = controls.value(QString::fromUtf8(row->name));
+    // Qt leaves controls without any focus out of its chain.
+    if (control->focusPolicy() != Qt::NoFocus) chain.push_back(control);
+    AppendFocusChain(row->name, table, controls, chain);
+  }
+}
+
+}  // namespace
+
+QFont FontFor(const FontSpec& spec, const QFont& inherited) {
+  if (spec.face == FontFace::Inherited) return inherited;
+  QFont font(spec.face == FontFace::MsSansSerif ? QStringLiteral("MS Sans Serif")
+                                                : QStringLiteral("System"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(spec.pixelSize);
+  font.setBold(spec.bold);
+  return font;
+}
+
+QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int width) {
+  auto widest = [&lines](const QFont& f) {
+    const QFontMetrics metrics(f);
+    int most = 0;
+    for (const QString& line : lines) most = std::max(most, metrics.horizontalAdvance(line));
+    return most;
+  };
+  const int natural = widest(font);
+  if (natural <= width) return font;
+  QFont narrowed = font;
+  // Start from the proportional guess; the face's own condensed cut, which
+  // font matching may pick instead of a scaled one, can need a step or two more.
+  for (int stretch = std::min(99, 100 * width / natural); stretch >= kNarrowestStretch; --stretch) {
+    narrowed.setStretch(stretch);
+    if (widest(narrowed) <= width) break;
+  }
+  return narrowed;
+}
+
+void SetLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+QHash<QString, QWidget*> BuildControls(QWidget* client, std::span<const ControlSpec> table) {
+  QHash<QString, QWidget*> controls;
+  for (const ControlSpec& row : table) {
+    QWidget* parent = row.parent ? controls.value(QString::fromUtf8(row.parent)) : client;
+    Q_ASSERT_X(parent, "BuildControls", "a parent comes before its children");
+    QWidget* control = Create(row, parent);
+    control->setObjectName(QString::fromUtf8(row.name));
+    if (row.font.face != FontFace::Inherited) control->setFont(FontFor(row.font, parent->font()));
+    control->setFocusPolicy(FocusPolicyFor(row));
+    control->setGeometry(row.left, row.top, row.width, row.height);
+    ApplyLook(control, row.look);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      FitLabel(label, row);
+      label->adjustSize();
+    }
+    controls.insert(control->objectName(), control);
+  }
+  std::vector<QWidget*> chain;
+  AppendFocusChain(nullptr, table, controls, chain);
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  return controls;
+}
+
+}  // namespace orvessa

@@ -1,0 +1,92 @@
+#include "ui/instructions_window.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <array>
+
+#include "ui/dialog_frame.h"
+#include "ui/guarded_handler.h"
+#include "ui/push_button.h"
+
+namespace orvessa {
+
+namespace {
+
+using enum ControlKind;
+
+constexpr FontSpec kMemoFont{FontFace::MsSansSerif, 13, false};
+constexpr FontSpec kOkFont{FontFace::MsSansSerif, 11, true};
+
+constexpr std::array<ControlSpec, 2> kControls{{
+    // name       kind    parent   left top  w    h    caption font      tab stop   look
+    {"Memo1",   Memo,   nullptr, 14,  15,  441, 282, "",     kMemoFont, 0, false, Look::Plain},
+    {"BitBtn1", BitBtn, nullptr, 200, 309, 67,  25,  "OK",   kOkFont,   1, true,  Look::Plain},
+}};
+
+// The lines were broken by hand for the box's width; some end in blanks.
+constexpr std::array<const char*, 18> kHelpLines{
+    "Use this program to convert Decimal to RA and DEC and vice versa.  ",
+    "Checks are implemented to prevent impossible values, but non numerical ",
+    "entries will flag a system error.",
+    "",
+    "The 'Stellarium' button produces the string value used in the Stellarium ",
+    "planetarium program to locate the corner points of extended object ",
+    "images used in the program.  The settings are found in the 'textures.json' ",
+    "file in theNebulae-Default folder. See the Stellarium user guide for more ",
+    "details.",
+    "",
+    "Using the 'Tab' key will move through the RA/DEC to Decimal boxes and ",
+    "buttons in order.  Pressing keyboard 'Enter' when the buttons are ",
+    "highlighted will be the same as clicking with the mouse - speeds up entry!  ",
+    "The 'copy' button copies the Stellarium string to the clipboard for pasting ",
+    "into the Stellarium textures.json file.   ",
+    " ",
+    "Tab stops are not implemented for the Decimal to RA/DEC boxes. ",
+    "",
+};
+
+// The box wraps at its right edge and has no scroll bars, so a line that
+// wrapped would push the last lines out of sight. Where the substitute face
+// is wider than the one the lines were broken for, the text is condensed
+// until the widest line fits.
+void FitHelpText(QPlainTextEdit* memo, const QStringList& lines) {
+  const int margins = 2 * memo->frameWidth() + 2 * static_cast<int>(memo->document()->documentMargin());
+  // One pixel more for the text cursor's place at a line's end.
+  const int room = memo->width() - margins - memo->cursorWidth();
+  QStringList trimmed;
+  for (const QString& line : lines) {
+    // Blanks at a line's end hang past the edge without wrapping.
+    QString text = line;
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    trimmed << text;
+  }
+  memo->setFont(CondensedToFit(memo->font(), trimmed, room));
+}
+
+}  // namespace
+
+std::span<const ControlSpec> TForm2::Layout() { return kControls; }
+
+std::span<const char* const> TForm2::HelpLines() { return kHelpLines; }
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+  SetUpDialogFrame(this, "Form2", tr("Instructions"), QSize(kClientWidth, kClientHeight), true);
+  const QHash<QString, QWidget*> controls = BuildControls(this, Layout());
+  Memo1 = qobject_cast<QPlainTextEdit*>(controls.value(QStringLiteral("Memo1")));
+  BitBtn1 = qobject_cast<PushButton*>(controls.value(QStringLiteral("BitBtn1")));
+
+  QStringList lines;
+  for (const char* line : kHelpLines) lines << QString::fromLatin1(line);
+  FitHelpText(Memo1, lines);
+  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+
+  ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+  // The text box has no tab stop, so OK takes the focus at the first activation.
+  BitBtn1->setFocus();
+}
+
+void TForm2::ShowInFront() { orvessa::ShowInFront(this); }
+
+void TForm2::BitBtn1Click(QObject*) { close(); }
+
+}  // namespace orvessa

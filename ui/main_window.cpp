@@ -1,0 +1,249 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QWindow>
+#include <array>
+
+#include "app/application.h"
+#include "ui/about_box.h"
+#include "ui/artwork.h"
+#include "ui/first_show_centring.h"
+#include "ui/guarded_handler.h"
+#include "ui/instructions_window.h"
+#include "ui/push_button.h"
+
+namespace orvessa {
+
+namespace {
+
+using enum ControlKind;
+using enum Look;
+
+constexpr FontSpec kHeading{FontFace::MsSansSerif, 19, true};
+constexpr FontSpec kSignFont{FontFace::MsSansSerif, 16, true};
+constexpr FontSpec kSystem11{FontFace::System, 11, true};
+constexpr FontSpec kSystem13{FontFace::System, 13, true};
+constexpr FontSpec kInherit = kInheritedFont;
+
+// The column titles line their words up over the boxes below them:
+// "Hours", 16 blanks, "Minutes", 11 blanks, "Seconds";
+// one blank, "Degrees", 2 blanks, "Minutes", 3 blanks, "Seconds".
+constexpr char kHmsColumns[] = "Hours                Minutes           Seconds";
+constexpr char kDmsColumns[] = " Degrees  Minutes   Seconds";
+
+// Labels size themselves to their text; their sizes here are those of the
+// texts they are created with.
+constexpr std::array<ControlSpec, 35> kControls{{
+    // name       kind    parent    left top  w    h    caption          font       tab stop   look
+    {"Panel1",  Panel,  nullptr,  8,   8,   201, 113, "",                kInherit,  0, false, Plain},
+    {"Label7",  Label,  "Panel1", 8,   8,   29,  24,  "RA",              kHeading,  -1, false, Plain},
+    {"Label1",  Label,  "Panel1", 56,  16,  83,  13,  "Decimal to H M S", kInherit, -1, false, Plain},
+    {"Edit1",   Edit,   "Panel1", 8,   48,  73,  24,  "",                kSystem11, 0, false, Plain},
+    {"Button1", Button, "Panel1", 8,   80,  57,  25,  "Result",          kSystem13, 1, false, Plain},
+    {"Label2",  Label,  "Panel1", 72,  88,  4,   16,  "",                kSystem11, -1, false, ResultLabel},
+    {"Panel2",  Panel,  nullptr,  8,   136, 201, 105, "",                kInherit,  1, false, Plain},
+    {"Label5",  Label,  "Panel2", 6,   9,   43,  24,  "DEC",             kHeading,  -1, false, Plain},
+    {"Label12", Label,  "Panel2", 64,  16,  83,  13,  "Decimal to D M S", kInherit, -1, false, Plain},
+    {"Edit2",   Edit,   "Panel2", 8,   41,  73,  24,  "",                kSystem11, 0, false, Plain},
+    {"Button2", Button, "Panel2", 6,   72,  59,  25,  "Result",          kSystem11, 1, false, Plain},
+    {"Label6",  Label,  "Panel2", 77,  81,  4,   16,  "",                kSystem11, -1, false, ResultLabel},
+    {"Panel3",  Panel,  nullptr,  232, 8,   241, 113, "",                kInherit,  2, false, Plain},
+    {"Label8",  Label,  "Panel3", 8,   8,   29,  24,  "RA",              kHeading,  -1, false, Plain},
+    {"Label13", Label,  "Panel3", 64,  16,  83,  13,  "H M S to Decimal", kInherit, -1, false, Plain},
+    {"Label10", Label,  "Panel3", 32,  32,  188, 13,  kHmsColumns,       kInherit,  -1, false, Plain},
+    {"Edit3",   Edit,   "Panel3", 16,  48,  65,  24,  "",                kSystem11, 0, true,  Plain},
+    {"Edit4",   Edit,   "Panel3", 96,  48,  57,  24,  "",                kSystem11, 1, true,  Plain},
+    {"Edit5",   Edit,   "Panel3", 168, 48,  57,  24,  "",                kSystem11, 2, true,  Plain},
+    {"Button3", Button, "Panel3", 16,  80,  57,  25,  "Result",          kSystem13, 3, true,  Plain},
+    {"Label17", Label,  "Panel3", 88,  88,  4,   16,  "",                kSystem11, -1, false, ResultLabel},
+    {"Panel4",  Panel,  nullptr,  232, 136, 241, 105, "",                kInherit,  3, false, Plain},
+    {"Label9",  Label,  "Panel4", 6,   1,   43,  24,  "DEC",             kHeading,  -1, false, Plain},
+    {"Label14", Label,  "Panel4", 104, 8,   83,  13,  "D M S to Decimal", kInherit, -1, false, Plain},
+    {"Label11", Label,  "Panel4", 92,  24,  137, 13,  kDmsColumns,       kInherit,  -1, false, Plain},
+    {"Button7", Button, "Panel4", 8,   40,  67,  25,  "Toggle Sign",     kWindowFont, 0, true, Plain},
+    {"Label3",  Label,  "Panel4", 82,  42,  11,  20,  "+",               kSignFont, -1, false, SignLabel},
+    {"Edit6",   Edit,   "Panel4", 96,  40,  33,  24,  "",                kSystem11, 1, true,  Plain},
+    {"Edit7",   Edit,   "Panel4", 144, 40,  33,  24,  "",                kSystem11, 2, true,  Plain},
+    {"Edit8",   Edit,   "Panel4", 192, 40,  33,  24,  "",                kSystem11, 3, true,  Plain},
+    {"Button4", Button, "Panel4", 8,   72,  57,  25,  "Result",          kSystem13, 4, true,  Plain},
+    {"Label18", Label,  "Panel4", 88,  80,  4,   16,  "",                kSystem11, -1, false, ResultLabel},
+    {"Edit9",   Edit,   nullptr,  232, 280, 153, 24,  "",                kSystem11, 4, false, ReadOnly},
+    {"Button5", Button, nullptr,  232, 248, 153, 25,  "String for Stellarium", kSystem11, 5, true, Plain},
+    {"Button6", Button, nullptr,  400, 280, 75,  25,  "Copy",            kSystem11, 6, true,  Plain},
+}};
+
+std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string TextOf(const QLabel* label) { return label->text().toStdString(); }
+
+template <class T>
+T* Pick(const QHash<QString, QWidget*>& controls, const char* name) {
+  auto* control = qobject_cast<T*>(controls.value(QString::fromLatin1(name)));
+  Q_ASSERT_X(control, name, "a control of the layout table");
+  return control;
+}
+
+}  // namespace
+
+std::span<const ControlSpec> TForm1::Layout() { return kControls; }
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(Application::Title());
+  setWindowIcon(ProgramIcon());
+  // A fixed frame with a system menu and minimize, but no maximize.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  // The window font belongs to the client area: the menu bar keeps the
+  // desktop's menu font, as menus do.
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  client->setFont(FontFor(kWindowFont, font()));
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  const QHash<QString, QWidget*> controls = BuildControls(client, Layout());
+  Label2 = Pick<QLabel>(controls, "Label2");
+  Edit1 = Pick<QLineEdit>(controls, "Edit1");
+  Button1 = Pick<PushButton>(controls, "Button1");
+  Edit2 = Pick<QLineEdit>(controls, "Edit2");
+  Button2 = Pick<PushButton>(controls, "Button2");
+  Label6 = Pick<QLabel>(controls, "Label6");
+  Edit3 = Pick<QLineEdit>(controls, "Edit3");
+  Edit4 = Pick<QLineEdit>(controls, "Edit4");
+  Edit5 = Pick<QLineEdit>(controls, "Edit5");
+  Edit6 = Pick<QLineEdit>(controls, "Edit6");
+  Edit7 = Pick<QLineEdit>(controls, "Edit7");
+  Edit8 = Pick<QLineEdit>(controls, "Edit8");
+  Button3 = Pick<PushButton>(controls, "Button3");
+  Button4 = Pick<PushButton>(controls, "Button4");
+  Label17 = Pick<QLabel>(controls, "Label17");
+  Label18 = Pick<QLabel>(controls, "Label18");
+  Edit9 = Pick<QLineEdit>(controls, "Edit9");
+  Button5 = Pick<PushButton>(controls, "Button5");
+  Button6 = Pick<PushButton>(controls, "Button6");
+  Button7 = Pick<PushButton>(controls, "Button7");
+  Label3 = Pick<QLabel>(controls, "Label3");
+
+  // Commands directly on the bar, no sub-items; "&" gives Alt+I and Alt+A.
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  Instructions1 = MainMenu1->addAction(tr("&Instructions"));
+  Instructions1->setObjectName(QStringLiteral("Instructions1"));
+  About1 = MainMenu1->addAction(tr("&About"));
+  About1->setObjectName(QStringLiteral("About1"));
+
+  // The frame fits the client area and the menu bar and cannot be resized.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  new FirstShowCentring(this);
+
+  ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  ConnectHandler(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  ConnectHandler(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  ConnectHandler(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  ConnectHandler(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  ConnectHandler(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+  ConnectHandler(Instructions1, &QAction::triggered, this, &TForm1::Instructions1Click);
+  ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
+  ConnectHandler(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
+
+  // The first control of the Tab cycle has the focus at the first activation.
+  Edit3->setFocus();
+}
+
+void TForm1::SetSecondaryWindows(TForm2* instructions, TAboutform* about) {
+  form2_ = instructions;
+  aboutform_ = about;
+}
+
+void TForm1::ShowResult(QLabel* label, const ConversionResult& result) {
+  if (result.rangeFailure) Application::Beep();
+  SetLabelText(label, QString::fromStdString(result.text));
+}
+
+void TForm1::Button1Click(QObject*) {
+  SetLabelText(Label2, QString());
+  ShowResult(Label2, DecimalToHMS(TextOf(Edit1)));
+}
+
+void TForm1::Button2Click(QObject*) {
+  SetLabelText(Label6, QString());
+  ShowResult(Label6, DecimalToDMS(TextOf(Edit2)));
+}
+
+void TForm1::Button3Click(QObject*) {
+  ShowResult(Label17, HMSToDecimal(TextOf(Edit3), TextOf(Edit4), TextOf(Edit5)));
+}
+
+void TForm1::Button4Click(QObject*) {
+  ShowResult(Label18, DMSToDecimal(TextOf(Label3), TextOf(Edit6), TextOf(Edit7), TextOf(Edit8)));
+}
+
+void TForm1::Button5Click(QObject*) {
+  Edit9->setText(QString::fromStdString(StellariumString(TextOf(Label17), TextOf(Label18))));
+}
+
+void TForm1::Button6Click(QObject*) {
+  Edit9->selectAll();
+  Edit9->copy();
+}
+
+void TForm1::Instructions1Click(QObject* Sender) {
+  if (!instructions_shown_) {
+    // Shown before it is placed: the first showing centres it, and a move
+    // made before that would not last.
+    form2_->ShowInFront();
+    instructions_shown_ = true;
+    Instructions1Click(Sender);
+    return;
+  }
+  // Both corners are outer frame corners. Top and left go in one move:
+  // under X the window's position is known only once the window manager
+  // has answered, so a second move could not read the first one's result.
+  // QWidget::move on a window that the window manager has not framed yet
+  // would place its inside, not its frame, at the point.
+  form2_->windowHandle()->setFramePosition(pos() - QPoint(kInstructionsOffset, kInstructionsOffset));
+  form2_->ShowInFront();
+}
+
+void TForm1::About1Click(QObject*) { aboutform_->ShowModal(); }
+
+void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
+
+void TForm1::Button7Click(QObject*) {
+  SetLabelText(Label3, Label3->text() == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Closing the main window ends the program, whatever else is open.
+  event->accept();
+  QCoreApplication::quit();
+}
+
+// The activation event belongs to the program's own windows: it runs at the
+// first activation and when the focus comes from the Instructions window, not
+// when the About box or an error box hands the focus back, nor when the
+// program as a whole comes back from another one.
+void TForm1::FocusWindowChanged(QWindow* focus) {
+  if (focus == nullptr) return;
+  const bool from_instructions = form2_ && last_form_ && last_form_ == form2_->windowHandle();
+  if (focus == windowHandle()) {
+    if (!activated_before_ || from_instructions) {
+      activated_before_ = true;
+      Application::Dispatch([this] { FormActivate(this); });
+    }
+    last_form_ = focus;
+  } else if ((form2_ && focus == form2_->windowHandle()) || (aboutform_ && focus == aboutform_->windowHandle())) {
+    last_form_ = focus;
+  }
+}
+
+}  // namespace orvessa
