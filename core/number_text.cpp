@@ -6,6 +6,7 @@
 
 #include "core/decimal_form.h"
 #include "core/fp_environment.h"
+#include "core/integer_paths.h"
 #include "core/number_text_internal.h"
 #include "core/powers_of_ten.h"
 
@@ -135,6 +136,11 @@ void SetDecimalSeparator(char separator) noexcept { g_decimalSeparator = separat
 namespace detail {
 
 double ParseNumberUnguarded(std::string_view text) {
+  if (const auto value = ParseShortNumber(text, DecimalSeparator())) return *value;
+  return ParseNumberGeneral(text);
+}
+
+double ParseNumberGeneral(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   const char separator = DecimalSeparator();
@@ -289,8 +295,12 @@ std::string FormatFixed4Unguarded(double v) {
 }  // namespace detail
 
 double ParseNumber(std::string_view text) {
+  // Most typed numbers take the integer path, which touches no floating-point
+  // state and so needs no guard; the rest, and every error, take the general
+  // procedure.
+  if (const auto value = detail::ParseShortNumber(text, DecimalSeparator())) return *value;
   FpEnvironmentGuard guard;
-  return detail::ParseNumberUnguarded(text);
+  return detail::ParseNumberGeneral(text);
 }
 
 std::string FormatWhole(double v) {

@@ -8,7 +8,11 @@
 
 namespace orvessa::detail {
 
-[[gnu::noinline]] double ParseNumberUnguarded(std::string_view text);
+// The integer path where it applies (core/integer_paths.h), else the general
+// procedure.
+double ParseNumberUnguarded(std::string_view text);
+// The general procedure: the twelve steps in the extended format.
+[[gnu::noinline]] double ParseNumberGeneral(std::string_view text);
 [[gnu::noinline]] std::string FormatWholeUnguarded(double v);
 [[gnu::noinline]] std::string FormatFixed4Unguarded(double v);
 double WholePartUnguarded(double v);

@@ -1,0 +1,140 @@
+// The integer paths against the general extended-format procedures: on
+// millions of inputs drawn to cover every branch, both must give the same
+// double bit for bit, and the integer path must decline what it cannot do.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "core/fp_environment.h"
+#include "core/integer_paths.h"
+#include "core/number_text_internal.h"
+
+namespace orvessa::detail {
+namespace {
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// The general procedure's double, or nullopt when it throws.
+std::optional<double> General(const std::string& text) {
+  FpEnvironmentGuard guard;
+  try {
+    return ParseNumberGeneral(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// True when the text's exact value, rounded to 64 bits, lies exactly half
+// way between two doubles: there the second rounding decides the result.
+bool ExtendedHalfWay(const std::string& text) {
+  const long double extended = std::strtold(text.c_str(), nullptr);
+  std::uint64_t significand;
+  std::memcpy(&significand, &extended, sizeof significand);  // x87 format: significand first
+  return (significand & 0x7FF) == 0x400;
+}
+
+// Random texts of the number syntax, most of them in the integer path's
+// domain and some just outside it: 1 to 21 digits split at a random place,
+// a separator, an exponent, signs and blanks here and there.
+class TextMaker {
+ public:
+  explicit TextMaker(unsigned seed) : random_(seed) {}
+
+  std::string operator()() {
+    std::string text(Pick(0, 8) == 0 ? Pick(1, 3) : 0, ' ');
+    if (Pick(0, 3) == 0) text += Pick(0, 1) ? '-' : '+';
+    const int digits = Pick(0, 9) == 0 ? Pick(0, 21) : Pick(1, 19);
+    const int integerDigits = Pick(0, digits);
+    const bool separator = Pick(0, 5) != 0;
+    for (int i = 0; i < digits; ++i) {
+      if (separator && i == integerDigits) text += '.';
+      text += static_cast<char>('0' + Pick(0, 9));
+    }
+    if (separator && integerDigits == digits) text += '.';
+    if (Pick(0, 4) == 0) {
+      text += Pick(0, 1) ? 'e' : 'E';
+      const int sign = Pick(0, 2);
+      if (sign != 0) text += sign == 1 ? '-' : '+';
+      if (Pick(0, 9) != 0) text += std::to_string(Pick(0, 30));
+    }
+    if (Pick(0, 8) == 0) text.append(static_cast<std::size_t>(Pick(1, 3)), ' ');
+    return text;
+  }
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::mt19937_64 random_;
+};
+
+TEST(ParseShortNumber, AgreesWithTheGeneralProcedureBitForBit) {
+  constexpr int kTexts = 2'000'000;
+  TextMaker make(20261220);
+  int taken = 0;
+  int halfWay = 0;
+  for (int i = 0; i < kTexts; ++i) {
+    const std::string text = make();
+    const auto fast = ParseShortNumber(text, '.');
+    if (!fast) continue;
+    ++taken;
+    const auto general = General(text);
+    ASSERT_TRUE(general.has_value()) << "integer path accepted what the general one refuses: " << text;
+    ASSERT_EQ(Bits(*fast), Bits(*general)) << text;
+    if (ExtendedHalfWay(text)) ++halfWay;
+  }
+  // The draw must reach the path, and the double-rounding cases within it.
+  EXPECT_GT(taken, kTexts / 2);
+  EXPECT_GT(halfWay, 100);
+}
+
+TEST(ParseShortNumber, DeclinesWhatItCannotDoExactly) {
+  const char* declined[] = {
+      "",       " ",          "+",     "-",      "e5",          "1,5",   "1.2.3",     "1 e5",  "\t1",
+      "12x",    "1e500",      "1e0005", "1e-499x", "1e4999",
+      "12345678901234567890",         // 20 digits
+      "0.0000000000000000001",        // scale -19
+      "1e20",                         // 10^20 is past 2^64
+      "18446744073709551616e0",       // 2^64, 20 digits
+      "2e19",                         // 2 × 10^19 is past 2^64
+  };
+  for (const char* text : declined) EXPECT_FALSE(ParseShortNumber(text, '.').has_value()) << text;
+}
+
+TEST(ParseShortNumber, FollowsTheSeparatorGivenToIt) {
+  EXPECT_EQ(ParseShortNumber("1,5", ',').value(), 1.5);
+  EXPECT_FALSE(ParseShortNumber("1.5", ',').has_value());
+  EXPECT_EQ(Bits(ParseShortNumber("-.", '.').value()), Bits(-0.0));
+  EXPECT_EQ(Bits(ParseShortNumber("-0e-400", '.').value()), Bits(-0.0));
+}
+
+// QuotientToDoubleBits against the x87 unit itself: m and d are exact in the
+// extended format, so (long double)m / d is the correctly rounded 64-bit
+// quotient, and its conversion the second rounding.
+double X87Quotient(std::uint64_t m, std::uint64_t d) {
+  FpEnvironmentGuard guard;
+  const long double q = static_cast<long double>(m) / static_cast<long double>(d);
+  return static_cast<double>(q);
+}
+
+TEST(QuotientToDoubleBits, MatchesTheX87Division) {
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 1'000'000; ++i) {
+    const std::uint64_t m = random() >> (random() % 64);
+    const std::uint64_t d = (random() >> (1 + random() % 63)) | 1;
+    if (m == 0) continue;
+    ASSERT_EQ(QuotientToDoubleBits(m, d), Bits(X87Quotient(m, d))) << m << " / " << d;
+  }
+  // Ties at the second rounding, and carries out of 53 and 64 bits.
+  const std::uint64_t edges[][2] = {
+      {(1ULL << 53) + 1, 1}, {(1ULL << 53) + 3, 1}, {~0ULL, 1}, {~0ULL, 3}, {(1ULL << 63) - 1, 1},
+      {1, 1}, {1, 10}, {1, 1000000000000000000ULL}, {999999999999999999ULL, 1000000000000000000ULL},
+  };
+  for (const auto& [m, d] : edges) EXPECT_EQ(QuotientToDoubleBits(m, d), Bits(X87Quotient(m, d))) << m << " / " << d;
+}
+
+}  // namespace
+}  // namespace orvessa::detail
