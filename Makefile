@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz sanitize clean
 
 all: build
 
@@ -29,6 +29,18 @@ bench:
 	@scripts/install-deps.sh build test bench
 	@$(MAKE) --no-print-directory build BUILD=$(BUILD)
 	@scripts/bench.sh $(BUILD)
+
+# The libFuzzer targets, built with clang in build-fuzz, FUZZ_SECONDS each;
+# fails on any finding.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps.sh build fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+# The test suites once more under AddressSanitizer and UBSan, in build-asan.
+sanitize:
+	@scripts/install-deps.sh build test
+	@JOBS=$(JOBS) scripts/sanitize.sh
 
 clean:
 	@rm -rf $(BUILD)
