@@ -1,6 +1,7 @@
 #include "core/integer_paths.h"
 
 #include <bit>
+#include <iterator>
 
 namespace orvessa::detail {
 
@@ -54,6 +55,54 @@ std::uint64_t DivideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, st
   std::uint64_t quotient;
   asm("divq %[d]" : "=a"(quotient), "=d"(remainder) : "a"(lo), "d"(hi), [d] "rm"(d) : "cc");
   return quotient;
+}
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// A finite double as sign, significand and power of two: |v| = m · 2^q.
+struct Unpacked {
+  bool negative;
+  int biased;  // the exponent field; 0 for zero and subnormals, 0x7FF past the finite
+  std::uint64_t m;
+  int q;
+};
+
+Unpacked Unpack(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>((bits >> kDoubleFractionBits) & 0x7FF);
+  const std::uint64_t fraction = bits & ((1ULL << kDoubleFractionBits) - 1);
+  if (biased == 0) return {(bits & kSignBit) != 0, 0, fraction, 1 - kDoubleExponentBias - kDoubleFractionBits};
+  return {(bits & kSignBit) != 0, biased, fraction | (1ULL << kDoubleFractionBits),
+          biased - kDoubleExponentBias - kDoubleFractionBits};
+}
+
+// x rounded to a whole number of units of 2^shift, ties to even, for
+// 0 < shift < 128; the result is in those units.
+UInt128 ShiftRightRounded(UInt128 x, int shift) {
+  const UInt128 kept = x >> shift;
+  const UInt128 rest = x & ((static_cast<UInt128>(1) << shift) - 1);
+  const UInt128 half = static_cast<UInt128>(1) << (shift - 1);
+  return rest > half || (rest == half && (kept & 1) != 0) ? kept + 1 : kept;
+}
+
+// m · 2^q ≥ 10^k, exactly, for m < 2^53, -80 ≤ q ≤ 40 and -8 ≤ k ≤ 9: both
+// sides scaled to integers below 2^128.
+bool AtLeastPowerOfTen(std::uint64_t m, int q, int k) {
+  UInt128 left = m;
+  UInt128 right = 1;
+  if (k >= 0) right = kPowerOfTenInt[k]; else left *= kPowerOfTenInt[-k];
+  if (q >= 0) left <<= q; else right <<= -q;
+  return left >= right;
+}
+
+// Writes the decimal digits of n, at least one, ending at `end`; returns the
+// first one.
+char* WriteDigitsBackward(std::uint64_t n, char* end) {
+  do {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return end;
 }
 
 }  // namespace
@@ -181,6 +230,119 @@ std::optional<double> ParseShortNumber(std::string_view text, char separator) {
     divisor = kPowerOfTenInt[-scale];
   }
   return std::bit_cast<double>(sign | QuotientToDoubleBits(numerator, divisor));
+}
+
+
+std::size_t FormatWholeShort(double v, char (&text)[kShortTextSize]) {
+  // Whole numbers below 10^15 are below 2^50: a normal double whose
+  // fraction bits below the binary point are all zero, or zero itself.
+  constexpr std::uint64_t kPlainLimit = 1000000000000000ULL;  // 10^15
+  const Unpacked u = Unpack(v);
+  std::uint64_t whole = 0;
+  if (u.biased != 0) {
+    if (u.q >= 0 || u.q <= -64) return 0;  // ≥ 2^53, or below 1 and not zero
+    if ((u.m & ((1ULL << -u.q) - 1)) != 0) return 0;
+    whole = u.m >> -u.q;
+    if (whole >= kPlainLimit) return 0;
+  } else if (u.m != 0) {
+    return 0;  // subnormal, not whole
+  }
+  // Zero of either sign is "0".
+  char digits[20];
+  char* const end = digits + sizeof digits;
+  const char* const first = WriteDigitsBackward(whole, end);
+  char* out = text;
+  if (u.negative && whole != 0) *out++ = '-';
+  for (const char* p = first; p != end; ++p) *out++ = *p;
+  return static_cast<std::size_t>(out - text);
+}
+
+std::size_t FormatFixed4Short(double v, char separator, char (&text)[kShortTextSize]) {
+  constexpr int kPrecision = 7;
+  constexpr int kDecimals = 4;
+  constexpr int kPictureDigits = 18;
+  // 2^-20 < 10^-5 and 2^23 < 10^7: below the first, no digit shows; below
+  // the second, at most seven digits precede the point.
+  constexpr int kTinyBinaryExponent = -20;
+  constexpr int kLargeBinaryExponent = 23;
+  const auto zero = [&] {
+    const char kZero[] = {'0', separator, '0', '0', '0', '0'};
+    for (std::size_t i = 0; i < sizeof kZero; ++i) text[i] = kZero[i];
+    return sizeof kZero;
+  };
+
+  // 1. Zero of either sign, and magnitudes too small to show a digit.
+  const Unpacked u = Unpack(v);
+  if (u.biased == 0x7FF) return 0;
+  if (u.biased == 0 || u.q + kDoubleFractionBits < kTinyBinaryExponent) return zero();
+  if (u.q + kDoubleFractionBits >= kLargeBinaryExponent) return 0;
+
+  // 2. N, exactly: 10^(N-1) ≤ |v| < 10^N, from an estimate off by at most
+  //    one (78913 / 2^18 ≈ log10 2). Below 10^-5 (N ≤ -5) nothing shows,
+  //    even after a carry in the picture.
+  const int binary = u.q + kDoubleFractionBits;
+  int n = ((binary * 78913) >> 18) + 1;
+  while (!AtLeastPowerOfTen(u.m, u.q, n - 1)) --n;
+  while (AtLeastPowerOfTen(u.m, u.q, n)) ++n;
+  if (n + kDecimals < 0) return zero();
+
+  // 3. The picture: m · 10^(18-N) · 2^q exactly (below 2^53 · 10^22 <
+  //    2^127), rounded to 64 significant bits, then to a whole number, each
+  //    to nearest with ties to even. A carry up to 10^18 adds a digit.
+  const int scale = kPictureDigits - n;  // 11 to 22
+  UInt128 product = static_cast<UInt128>(u.m) * kPowerOfTenInt[scale < 20 ? scale : scale - 3];
+  if (scale >= 20) product *= 1000;  // 10^20 .. 10^22 are past 2^64
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const int length = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(product));
+  int power = u.q;  // the value is product · 2^power
+  if (length > 64) {
+    product = ShiftRightRounded(product, length - 64);
+    power += length - 64;
+  }
+  UInt128 whole = power >= 0 ? product << power : ShiftRightRounded(product, -power);
+  if (whole == kPowerOfTenInt[kPictureDigits]) {
+    whole = kPowerOfTenInt[kPictureDigits - 1];
+    ++n;
+  }
+  const auto picture = static_cast<std::uint64_t>(whole);
+
+  // 4. Round at digit k, on the digit after it, away from zero; a carry out
+  //    of d1 leaves "1" one place up.
+  int k = n + kDecimals;
+  if (k < 0) return zero();
+  if (k > kPrecision) k = kPrecision;
+  const std::uint64_t headAndNext = picture / kPowerOfTenInt[kPictureDigits - 1 - k];
+  std::uint64_t head = headAndNext / 10;
+  if (headAndNext % 10 >= 5 && ++head == kPowerOfTenInt[k]) {
+    head = 1;
+    k = 1;
+    ++n;
+  }
+  // 5. Trailing zeros go; nothing left is zero, without sign.
+  while (k > 0 && head % 10 == 0) {
+    head /= 10;
+    --k;
+  }
+  if (k == 0) return zero();
+  if (n > kPrecision) return 0;  // the exponent form; cannot happen below 2^23
+
+  // The text: sign, integer part ("0" when N < 1), separator, four decimals
+  // from the form's digits, "0" where they run out.
+  char digits[kPrecision];
+  WriteDigitsBackward(head, digits + k);
+  char* out = text;
+  if (u.negative) *out++ = '-';
+  int next = 0;  // index of the next digit of the form to write
+  if (n >= 1) {
+    for (; next < n; ++next) *out++ = next < k ? digits[next] : '0';
+  } else {
+    *out++ = '0';
+  }
+  *out++ = separator;
+  int written = 0;
+  for (; written < kDecimals && written < -n; ++written) *out++ = '0';
+  for (; written < kDecimals; ++written, ++next) *out++ = next < k ? digits[next] : '0';
+  return static_cast<std::size_t>(out - text);
 }
 
 }  // namespace orvessa::detail

@@ -5,6 +5,7 @@
 // domain it declines and the caller runs the general procedure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,22 @@ namespace orvessa::detail {
 //   " -12.5 " -> -12.5   "123.456" -> 123.456   "1.5e2" -> 150   "-." -> -0.0
 //   "1e400", "abc", "0.0000000000000000001" -> declined
 std::optional<double> ParseShortNumber(std::string_view text, char separator);
+
+// Room for any text of the two formatting paths below.
+inline constexpr std::size_t kShortTextSize = 24;
+
+// FormatWhole for whole numbers below 10^15 in magnitude, written as plain
+// integers into `text`; returns the length, or 0 to decline any other double.
+//   52 -> "52"   -0.0 -> "0"   -7 -> "-7"   12.5, 1e15, NaN -> declined
+std::size_t FormatWholeShort(double v, char (&text)[kShortTextSize]);
+
+// FormatFixed4 for |v| below 2^23, which never needs the exponent form:
+// the 18-digit picture (|v| × 10^(18 - N) rounded to 64 bits, then to a
+// whole number, ties to even), rounded at the fourth decimal or the seventh
+// digit, half away from zero, into `text`; returns the length, or 0 to
+// decline larger values, infinities and NaN.
+//   0.03125 -> "0.0313"   -0.00004999 -> "0.0000"   1234.56789 -> "1234.5680"
+std::size_t FormatFixed4Short(double v, char separator, char (&text)[kShortTextSize]);
 
 // round-to-double(round-to-64-bits(m / d)), as the bits of a positive
 // double, for 0 < m < 2^64 and 1 <= d < 2^63: the quotient lies between

@@ -304,11 +304,17 @@ double ParseNumber(std::string_view text) {
 }
 
 std::string FormatWhole(double v) {
+  // Whole numbers, which is what the conversions write, need no guard.
+  char text[detail::kShortTextSize];
+  if (const std::size_t length = detail::FormatWholeShort(v, text)) return std::string(text, length);
   FpEnvironmentGuard guard;
   return detail::FormatWholeUnguarded(v);
 }
 
 std::string FormatFixed4(double v) {
+  // Below 2^23 the integer path makes the same picture without a guard.
+  char text[detail::kShortTextSize];
+  if (const std::size_t length = detail::FormatFixed4Short(v, DecimalSeparator(), text)) return std::string(text, length);
   FpEnvironmentGuard guard;
   return detail::FormatFixed4Unguarded(v);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "core/fp_environment.h"
 #include "core/integer_paths.h"
+#include "core/number_text.h"
 #include "core/number_text_internal.h"
 
 namespace orvessa::detail {
@@ -134,6 +137,100 @@ TEST(QuotientToDoubleBits, MatchesTheX87Division) {
       {1, 1}, {1, 10}, {1, 1000000000000000000ULL}, {999999999999999999ULL, 1000000000000000000ULL},
   };
   for (const auto& [m, d] : edges) EXPECT_EQ(QuotientToDoubleBits(m, d), Bits(X87Quotient(m, d))) << m << " / " << d;
+}
+
+// The integer paths' texts, or nullopt when they decline.
+std::optional<std::string> Fixed4Short(double v, char separator) {
+  char text[kShortTextSize];
+  const std::size_t length = FormatFixed4Short(v, separator, text);
+  return length == 0 ? std::nullopt : std::optional<std::string>(std::string(text, length));
+}
+
+std::optional<std::string> WholeShort(double v) {
+  char text[kShortTextSize];
+  const std::size_t length = FormatWholeShort(v, text);
+  return length == 0 ? std::nullopt : std::optional<std::string>(std::string(text, length));
+}
+
+std::string GeneralFixed4(double v) {
+  FpEnvironmentGuard guard;
+  return FormatFixed4Unguarded(v);
+}
+
+std::string GeneralWhole(double v) {
+  FpEnvironmentGuard guard;
+  return FormatWholeUnguarded(v);
+}
+
+// Doubles for the formatting paths: magnitudes spread evenly over the
+// powers of two from 2^-24 to 2^24, values on and next to the ties at the
+// fourth decimal, and whole numbers, each with either sign.
+class ValueMaker {
+ public:
+  explicit ValueMaker(unsigned seed) : random_(seed) {}
+
+  double operator()() {
+    double v;
+    switch (Pick(0, 3)) {
+      case 0:
+        v = std::ldexp(std::uniform_real_distribution<double>(1, 2)(random_), Pick(-24, 24));
+        break;
+      case 1: {  // k + 0.5 ten-thousandths, as near as a double gets, and its neighbours
+        const double tie = (Pick(0, 99999999) + 0.5) / 10000;
+        v = Pick(0, 2) == 0 ? tie : std::nextafter(tie, Pick(0, 1) ? 0.0 : 1e9);
+        break;
+      }
+      case 2:  // exact binary ties such as 0.03125 and 2.03125
+        v = std::ldexp(static_cast<double>(Pick(0, 1 << 20) * 2 + 1), -Pick(1, 12));
+        break;
+      default:
+        v = Pick(0, 100000);
+        break;
+    }
+    return Pick(0, 1) ? -v : v;
+  }
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::mt19937_64 random_;
+};
+
+TEST(FormatFixed4Short, AgreesWithTheGeneralProcedure) {
+  constexpr int kValues = 2'000'000;
+  ValueMaker make(7);
+  int taken = 0;
+  for (int i = 0; i < kValues; ++i) {
+    const double v = make();
+    const auto fast = Fixed4Short(v, '.');
+    if (!fast) continue;
+    ++taken;
+    ASSERT_EQ(*fast, GeneralFixed4(v)) << std::hexfloat << v;
+  }
+  EXPECT_GT(taken, kValues * 9 / 10);
+  for (double v : {0.0, -0.0, 1e-300, -4.9e-324, 9.5367431640625e-07, 9.999999e-6, 1e-5, 5e-5, 4.9999e-5,
+                   8388607.99, 99999.99995, 9999.999949999}) {
+    const auto fast = Fixed4Short(v, ',');
+    ASSERT_TRUE(fast.has_value()) << v;
+    EXPECT_EQ(*fast, [&] { SetDecimalSeparator(','); auto t = GeneralFixed4(v); SetDecimalSeparator('.'); return t; }())
+        << std::hexfloat << v;
+  }
+  for (double v : {8388608.0, 12345678.9, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    EXPECT_FALSE(Fixed4Short(v, '.').has_value()) << v;
+  }
+}
+
+TEST(FormatWholeShort, AgreesWithTheGeneralProcedure) {
+  ValueMaker make(8);
+  for (int i = 0; i < 200'000; ++i) {
+    const double v = make();
+    if (const auto fast = WholeShort(v)) {
+      ASSERT_EQ(*fast, GeneralWhole(v)) << std::hexfloat << v;
+    }
+  }
+  for (double v : {0.0, -0.0, 59.0, -1.0, 999999999999999.0}) EXPECT_EQ(WholeShort(v).value(), GeneralWhole(v));
+  for (double v : {0.5, -2.5, 1e15, 1e-310, std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(WholeShort(v).has_value()) << v;
+  }
 }
 
 }  // namespace
