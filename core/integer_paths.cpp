@@ -1,5 +1,6 @@
 #include "core/integer_paths.h"
 
+#include <array>
 #include <bit>
 #include <iterator>
 
@@ -85,24 +86,90 @@ UInt128 ShiftRightRounded(UInt128 x, int shift) {
   return rest > half || (rest == half && (kept & 1) != 0) ? kept + 1 : kept;
 }
 
-// m · 2^q ≥ 10^k, exactly, for m < 2^53, -80 ≤ q ≤ 40 and -8 ≤ k ≤ 9: both
-// sides scaled to integers below 2^128.
-bool AtLeastPowerOfTen(std::uint64_t m, int q, int k) {
-  UInt128 left = m;
-  UInt128 right = 1;
-  if (k >= 0) right = kPowerOfTenInt[k]; else left *= kPowerOfTenInt[-k];
-  if (q >= 0) left <<= q; else right <<= -q;
-  return left >= right;
+// The bits of the smallest double not below 10^k, for |k| ≤ 8, made from
+// exact integers: 10^k = 5^k · 2^k, with 5^k < 2^53 exact for k ≥ 0 and
+// ceil(2^t / 5^-k) for k < 0. Positive doubles order as their bits, so a
+// positive double is at least 10^k exactly when its bits are at least these.
+constexpr std::uint64_t CeilPowerOfTenBits(int k) {
+  UInt128 five = 1;
+  for (int i = 0; i < (k < 0 ? -k : k); ++i) five *= 5;
+  const int length = 128 - (five >> 64 != 0 ? std::countl_zero(static_cast<std::uint64_t>(five >> 64))
+                                            : 64 + std::countl_zero(static_cast<std::uint64_t>(five)));
+  std::uint64_t m;
+  int exponent;  // 10^k ≤ m · 2^exponent, the nearest such double
+  if (k >= 0) {
+    m = static_cast<std::uint64_t>(five << (53 - length));
+    exponent = k - (53 - length);
+  } else {
+    const int t = kDoubleFractionBits + length;  // 2^t / 5^-k lies in (2^52, 2^53)
+    const UInt128 power = static_cast<UInt128>(1) << t;
+    m = static_cast<std::uint64_t>((power + five - 1) / five);
+    exponent = -t + k;
+    if (m == 1ULL << 53) {
+      m >>= 1;
+      ++exponent;
+    }
+  }
+  const auto biased = static_cast<std::uint64_t>(exponent + kDoubleFractionBits + kDoubleExponentBias);
+  return (biased << kDoubleFractionBits) | (m & ((1ULL << kDoubleFractionBits) - 1));
 }
 
-// Writes the decimal digits of n, at least one, ending at `end`; returns the
-// first one.
-char* WriteDigitsBackward(std::uint64_t n, char* end) {
-  do {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  return end;
+constexpr int kCeilPowerOfTenMin = -8;
+constexpr auto kCeilPowerOfTen = [] {
+  std::array<std::uint64_t, 17> bits{};
+  for (int k = kCeilPowerOfTenMin; k <= 8; ++k) bits[static_cast<std::size_t>(k - kCeilPowerOfTenMin)] = CeilPowerOfTenBits(k);
+  return bits;
+}();
+static_assert(kCeilPowerOfTen[8] == 0x3FF0000000000000ULL, "10^0 is 1.0");
+static_assert(kCeilPowerOfTen[9] == 0x4024000000000000ULL, "10^1 is 10.0");
+static_assert(kCeilPowerOfTen[7] == 0x3FB999999999999AULL, "the double just above 0.1");
+
+// |v| ≥ 10^k, exactly, for -8 ≤ k ≤ 8, given the bits of |v|.
+bool AtLeastPowerOfTen(std::uint64_t magnitudeBits, int k) {
+  return magnitudeBits >= kCeilPowerOfTen[static_cast<std::size_t>(k - kCeilPowerOfTenMin)];
+}
+
+// 5^0 .. 5^27, all below 2^63.
+constexpr auto kPowerOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
+
+// "00" .. "99", so that digits are written two at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void WritePair(std::uint64_t pair, char* out) {
+  out[0] = kDigitPairs[2 * pair];
+  out[1] = kDigitPairs[2 * pair + 1];
+}
+
+// The count of decimal digits of n, at least one.
+int DigitCount(std::uint64_t n) {
+  int count = 1;
+  for (std::uint64_t limit = 10; n >= limit && count < 19; limit *= 10) ++count;
+  return count;
+}
+
+// Writes the `count` decimal digits of n (count = DigitCount(n)) at out.
+void WriteDigits(std::uint64_t n, int count, char* out) {
+  char* end = out + count;
+  for (; n >= 100; n /= 100) {
+    end -= 2;
+    WritePair(n % 100, end);
+  }
+  if (n >= 10) WritePair(n, end - 2); else end[-1] = static_cast<char>('0' + n);
 }
 
 }  // namespace
@@ -248,13 +315,11 @@ std::size_t FormatWholeShort(double v, char (&text)[kShortTextSize]) {
     return 0;  // subnormal, not whole
   }
   // Zero of either sign is "0".
-  char digits[20];
-  char* const end = digits + sizeof digits;
-  const char* const first = WriteDigitsBackward(whole, end);
   char* out = text;
   if (u.negative && whole != 0) *out++ = '-';
-  for (const char* p = first; p != end; ++p) *out++ = *p;
-  return static_cast<std::size_t>(out - text);
+  const int count = DigitCount(whole);
+  WriteDigits(whole, count, out);
+  return static_cast<std::size_t>(out + count - text);
 }
 
 std::size_t FormatFixed4Short(double v, char separator, char (&text)[kShortTextSize]) {
@@ -280,69 +345,65 @@ std::size_t FormatFixed4Short(double v, char separator, char (&text)[kShortTextS
   // 2. N, exactly: 10^(N-1) ≤ |v| < 10^N, from an estimate off by at most
   //    one (78913 / 2^18 ≈ log10 2). Below 10^-5 (N ≤ -5) nothing shows,
   //    even after a carry in the picture.
+  const std::uint64_t magnitudeBits = std::bit_cast<std::uint64_t>(v) & ~kSignBit;
   const int binary = u.q + kDoubleFractionBits;
   int n = ((binary * 78913) >> 18) + 1;
-  while (!AtLeastPowerOfTen(u.m, u.q, n - 1)) --n;
-  while (AtLeastPowerOfTen(u.m, u.q, n)) ++n;
+  while (!AtLeastPowerOfTen(magnitudeBits, n - 1)) --n;
+  while (AtLeastPowerOfTen(magnitudeBits, n)) ++n;
   if (n + kDecimals < 0) return zero();
 
-  // 3. The picture: m · 10^(18-N) · 2^q exactly (below 2^53 · 10^22 <
-  //    2^127), rounded to 64 significant bits, then to a whole number, each
-  //    to nearest with ties to even. A carry up to 10^18 adds a digit.
+  // 3. The picture: |v| · 10^(18-N) = m · 5^j · 2^(q+j), j = 18 - N, exact
+  //    (m · 5^22 < 2^105), rounded to 64 significant bits, then to a whole
+  //    number, each to nearest with ties to even. A carry up to 10^18 adds
+  //    a digit.
   const int scale = kPictureDigits - n;  // 11 to 22
-  UInt128 product = static_cast<UInt128>(u.m) * kPowerOfTenInt[scale < 20 ? scale : scale - 3];
-  if (scale >= 20) product *= 1000;  // 10^20 .. 10^22 are past 2^64
-  const auto high = static_cast<std::uint64_t>(product >> 64);
-  const int length = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(product));
-  int power = u.q;  // the value is product · 2^power
-  if (length > 64) {
-    product = ShiftRightRounded(product, length - 64);
-    power += length - 64;
+  const UInt128 product = static_cast<UInt128>(u.m) * kPowerOfFive[scale];
+  const int length = 128 - std::countl_zero(static_cast<std::uint64_t>(product >> 64));  // product > 2^64
+  auto extended = static_cast<std::uint64_t>(ShiftRightRounded(product, length - 64));
+  int power = u.q + scale + length - 64;  // the value is extended · 2^power, power from -8 to -4
+  if (extended == 0) {  // the rounding carried out of 64 bits
+    extended = 1ULL << 63;
+    ++power;
   }
-  UInt128 whole = power >= 0 ? product << power : ShiftRightRounded(product, -power);
-  if (whole == kPowerOfTenInt[kPictureDigits]) {
-    whole = kPowerOfTenInt[kPictureDigits - 1];
+  if (power >= 0) return 0;  // cannot happen: the picture is below 2^60
+  auto picture = static_cast<std::uint64_t>(ShiftRightRounded(extended, -power));
+  if (picture == kPowerOfTenInt[kPictureDigits]) {
+    picture = kPowerOfTenInt[kPictureDigits - 1];
     ++n;
   }
-  const auto picture = static_cast<std::uint64_t>(whole);
 
-  // 4. Round at digit k, on the digit after it, away from zero; a carry out
-  //    of d1 leaves "1" one place up.
+  // 4. Round at digit k, on the digit after it, away from zero. The first
+  //    k + 1 digits come from the picture's first eight.
   int k = n + kDecimals;
   if (k < 0) return zero();
   if (k > kPrecision) k = kPrecision;
-  const std::uint64_t headAndNext = picture / kPowerOfTenInt[kPictureDigits - 1 - k];
+  const auto firstEight = static_cast<std::uint32_t>(picture / kPowerOfTenInt[kPictureDigits - kPrecision - 1]);
+  const std::uint32_t headAndNext =
+      k == kPrecision ? firstEight : firstEight / static_cast<std::uint32_t>(kPowerOfTenInt[kPrecision - k]);
   std::uint64_t head = headAndNext / 10;
-  if (headAndNext % 10 >= 5 && ++head == kPowerOfTenInt[k]) {
-    head = 1;
-    k = 1;
-    ++n;
-  }
-  // 5. Trailing zeros go; nothing left is zero, without sign.
-  while (k > 0 && head % 10 == 0) {
-    head /= 10;
-    --k;
-  }
-  if (k == 0) return zero();
-  if (n > kPrecision) return 0;  // the exponent form; cannot happen below 2^23
+  if (headAndNext % 10 >= 5) ++head;
 
-  // The text: sign, integer part ("0" when N < 1), separator, four decimals
-  // from the form's digits, "0" where they run out.
-  char digits[kPrecision];
-  WriteDigitsBackward(head, digits + k);
+  // 5. The rounded magnitude in units of 10^-4: the k digits followed by
+  //    N + 4 - k zeros. A carry out of d1 ("999" + 1) needs no case of its
+  //    own here, and trailing zeros of the form are just zeros of the text;
+  //    nothing left is zero, written without sign.
+  const std::uint64_t units = head * kPowerOfTenInt[n + kDecimals - k];
+  if (units == 0) return zero();
+  constexpr std::uint64_t kUnitsPerOne = 10000;  // 10^kDecimals
+  if (units >= kPowerOfTenInt[kPrecision + kDecimals]) return 0;  // N > 7: the exponent form; not below 2^23
+
+  // The text: sign, integer part ("0" when N < 1), separator, four decimals.
   char* out = text;
   if (u.negative) *out++ = '-';
-  int next = 0;  // index of the next digit of the form to write
-  if (n >= 1) {
-    for (; next < n; ++next) *out++ = next < k ? digits[next] : '0';
-  } else {
-    *out++ = '0';
-  }
+  const std::uint64_t integer = units / kUnitsPerOne;
+  const int count = DigitCount(integer);
+  WriteDigits(integer, count, out);
+  out += count;
   *out++ = separator;
-  int written = 0;
-  for (; written < kDecimals && written < -n; ++written) *out++ = '0';
-  for (; written < kDecimals; ++written, ++next) *out++ = next < k ? digits[next] : '0';
-  return static_cast<std::size_t>(out - text);
+  const std::uint64_t decimals = units % kUnitsPerOne;
+  WritePair(decimals / 100, out);
+  WritePair(decimals % 100, out + 2);
+  return static_cast<std::size_t>(out + kDecimals - text);
 }
 
 }  // namespace orvessa::detail

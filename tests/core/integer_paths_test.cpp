@@ -214,6 +214,13 @@ TEST(FormatFixed4Short, AgreesWithTheGeneralProcedure) {
     EXPECT_EQ(*fast, [&] { SetDecimalSeparator(','); auto t = GeneralFixed4(v); SetDecimalSeparator('.'); return t; }())
         << std::hexfloat << v;
   }
+  // Either side of every power of ten in reach, where N changes.
+  for (int k = -7; k <= 6; ++k) {
+    const double power = std::pow(10.0, k);
+    for (double v : {std::nextafter(power, 0.0), power, std::nextafter(power, 1e9), -power}) {
+      ASSERT_EQ(Fixed4Short(v, '.').value(), GeneralFixed4(v)) << std::hexfloat << v;
+    }
+  }
   for (double v : {8388608.0, 12345678.9, std::numeric_limits<double>::infinity(), std::nan("")}) {
     EXPECT_FALSE(Fixed4Short(v, '.').has_value()) << v;
   }
