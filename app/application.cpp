@@ -5,6 +5,7 @@
 
 #include "app/decimal_separator.h"
 #include "app/error_display.h"
+#include "core/errors.h"
 
 namespace orvessa {
 
@@ -31,6 +32,9 @@ void Application::Dispatch(const std::function<void()>& handler) noexcept {
   try {
     handler();
     return;
+  } catch (const Exception& error) {
+    // The whole message: what() would stop at a NUL byte of a quoted text.
+    message = error.message();
   } catch (const std::exception& error) {
     message = error.what();
   } catch (...) {

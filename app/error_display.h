@@ -2,6 +2,7 @@
 // message box that shows it.
 #pragma once
 
+#include <QtGlobal>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,25 @@ namespace orvessa {
 //   a text ending in a UTF-8 letter (last byte 0x80..0xBF) gets the period
 std::string WithClosingPeriod(std::string_view message);
 
-// A message box with the text as plain text, the caption, one OK button and
-// the error icon, modal to the whole application; returns when dismissed.
+// The most characters the error box shows of a text. A message box lays out
+// a megabyte of text for seconds (about 5 s here), so a longer one would
+// freeze the program; up to this length a box opens in a few milliseconds.
+inline constexpr qsizetype kErrorBoxLongestText = 1000;
+
+// What the error box shows of a text: the text itself up to
+// kErrorBoxLongestText characters; a longer one (a pasted megabyte quoted
+// back in a message) by its beginning and its end around "…", so that the
+// box still tells which text it was and what went wrong with it. A
+// character made of two UTF-16 units is never cut in half. Only the box
+// shortens the text; the error's message stays whole.
+//   "'abc' is not a valid floating point value." -> unchanged
+//   "'777…(a million 7s)…777' is not a valid floating point value."
+//     -> "'777…777…777' is not a valid floating point value." (1000 characters)
+QString TextForErrorBox(const QString& text);
+
+// A message box with the text (as TextForErrorBox gives it) as plain text,
+// the caption, one OK button and the error icon, modal to the whole
+// application; returns when dismissed.
 void ShowErrorBox(const QString& caption, const QString& text);
 
 }  // namespace orvessa

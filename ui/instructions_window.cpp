@@ -1,6 +1,8 @@
 #include "ui/instructions_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QStringList>
 #include <array>
 
@@ -45,14 +47,31 @@ constexpr std::array<const char*, 18> kHelpLines{
     "",
 };
 
+// The smallest pixel size the help text may shrink to.
+constexpr int kSmallestHelpPixels = 9;
+
+// The height the text takes in the box, margins included.
+qreal TextHeight(const QPlainTextEdit* memo) {
+  const QTextDocument* document = memo->document();
+  qreal height = 2 * document->documentMargin();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    height += document->documentLayout()->blockBoundingRect(block).height();
+  }
+  return height;
+}
+
 // The box wraps at its right edge and has no scroll bars, so a line that
-// wrapped would push the last lines out of sight. Where the substitute face
-// is wider than the one the lines were broken for, the text is condensed
-// until the widest line fits.
-void FitHelpText(QPlainTextEdit* memo, const QStringList& lines) {
-  const int margins = 2 * memo->frameWidth() + 2 * static_cast<int>(memo->document()->documentMargin());
+// wrapped, or a face taller than the one the lines were broken for, would
+// push the last lines out of sight. Where the substitute face is wider the
+// text is condensed until the widest line fits, and where it is taller its
+// size steps down until all the lines fit.
+void ShowHelpText(QPlainTextEdit* memo, const QStringList& lines) {
+  memo->setPlainText(lines.join(QLatin1Char('\n')));
+  const int frame = 2 * memo->frameWidth();
+  const int margins = frame + 2 * static_cast<int>(memo->document()->documentMargin());
   // One pixel more for the text cursor's place at a line's end.
-  const int room = memo->width() - margins - memo->cursorWidth();
+  const int width = memo->width() - margins - memo->cursorWidth();
+  const int height = memo->height() - frame;
   QStringList trimmed;
   for (const QString& line : lines) {
     // Blanks at a line's end hang past the edge without wrapping.
@@ -60,7 +79,12 @@ void FitHelpText(QPlainTextEdit* memo, const QStringList& lines) {
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     trimmed << text;
   }
-  memo->setFont(CondensedToFit(memo->font(), trimmed, room));
+  QFont font = memo->font();
+  for (int pixels = font.pixelSize(); pixels >= kSmallestHelpPixels; --pixels) {
+    font.setPixelSize(pixels);
+    memo->setFont(CondensedToFit(font, trimmed, width));
+    if (TextHeight(memo) <= height) break;
+  }
 }
 
 }  // namespace
@@ -77,8 +101,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
 
   QStringList lines;
   for (const char* line : kHelpLines) lines << QString::fromLatin1(line);
-  FitHelpText(Memo1, lines);
-  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  ShowHelpText(Memo1, lines);
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
   // The text box has no tab stop, so OK takes the focus at the first activation.

@@ -1,0 +1,491 @@
+// The main window, driven with real key and mouse events on Qt's offscreen
+// platform: its layout against its control table, the frame, the Tab cycle,
+// Enter and Escape, every handler with its beep and error display, the sign
+// toggle, the texture corner string and Copy, and the menu's access keys.
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <memory>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/push_button.h"
+
+using namespace orvessa;
+using namespace orvessa::testing;
+
+namespace {
+
+const QString kNoBeep;  // a null text: the row expects no beep
+
+QString NameOf(const QWidget* widget) { return widget ? widget->objectName() : QStringLiteral("(none)"); }
+
+// The width a button gives its caption, as the style lays the label out.
+int CaptionRoom(const QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  if (!button->icon().isNull()) room -= button->iconSize().width() + 4;  // the style's icon spacing
+  return room;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Windows> windows_;
+  std::unique_ptr<Recorder> recorder_;
+
+  template <class T>
+  T* Control(const char* name) {
+    T* control = windows_->Control<T>(name);
+    if (!control) qFatal("no control %s", name);
+    return control;
+  }
+
+ private slots:
+  void init() {
+    windows_ = std::make_unique<Windows>();
+    recorder_ = std::make_unique<Recorder>();
+  }
+  void cleanup() {
+    recorder_.reset();
+    windows_.reset();
+  }
+
+  void layoutMatchesTable_data() {
+    QTest::addColumn<int>("row");
+    const auto table = TForm1::Layout();
+    for (int i = 0; i < static_cast<int>(table.size()); ++i) QTest::newRow(table[i].name) << i;
+  }
+
+  // Each control at its place within its parent, of its kind, with its text
+  // and font, and with or without a tab stop; no caption cut off.
+  void layoutMatchesTable() {
+    QFETCH(int, row);
+    const ControlSpec& spec = TForm1::Layout()[row];
+    QVERIFY(windows_->ShowMain());
+    auto* control = Control<QWidget>(spec.name);
+    const QString parent = spec.parent ? QString::fromLatin1(spec.parent) : QStringLiteral("ClientArea");
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->pos(), QPoint(spec.left, spec.top));
+
+    const QFont font = control->font();
+    if (spec.font.face == FontFace::Inherited) {
+      // A condensed face is the only change a control may make to its parent's font.
+      QFont unstretched = font;
+      unstretched.setStretch(control->parentWidget()->font().stretch());
+      QCOMPARE(unstretched, control->parentWidget()->font());
+    } else {
+      QCOMPARE(font.family(), spec.font.face == FontFace::System ? QStringLiteral("System")
+                                                                 : QStringLiteral("MS Sans Serif"));
+      QCOMPARE(font.pixelSize(), spec.font.pixelSize);
+      QCOMPARE(font.bold(), spec.font.bold);
+    }
+    QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), spec.tabStop);
+
+    const QString caption = QString::fromUtf8(spec.caption);
+    switch (spec.kind) {
+      case ControlKind::Label: {
+        auto* label = qobject_cast<QLabel*>(control);
+        QVERIFY(label);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // Sized to its text, and inside its panel.
+        QVERIFY2(label->width() >= label->sizeHint().width(), "label narrower than its text");
+        QVERIFY2(label->geometry().right() <= label->parentWidget()->contentsRect().right(),
+                 "label runs past its panel's edge");
+        break;
+      }
+      case ControlKind::Button: {
+        auto* button = qobject_cast<PushButton*>(control);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->size(), QSize(spec.width, spec.height));
+        QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= CaptionRoom(button), "caption clipped");
+        QVERIFY(!button->isDefault());
+        break;
+      }
+      case ControlKind::Edit: {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        QVERIFY(edit);
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(edit->size(), QSize(spec.width, spec.height));
+        QCOMPARE(edit->isReadOnly(), spec.name == QLatin1String("Edit9"));
+        QVERIFY(edit->hasFrame());
+        QVERIFY(edit->focusPolicy() & Qt::ClickFocus);
+        break;
+      }
+      case ControlKind::Panel: {
+        auto* panel = qobject_cast<QFrame*>(control);
+        QVERIFY(panel);
+        QCOMPARE(panel->size(), QSize(spec.width, spec.height));
+        QCOMPARE(panel->frameShape(), QFrame::Panel);
+        QCOMPARE(panel->frameShadow(), QFrame::Raised);
+        QCOMPARE(panel->lineWidth(), 1);
+        break;
+      }
+      case ControlKind::BitBtn:
+      case ControlKind::Memo:
+        QFAIL("not a control of the main window");
+    }
+  }
+
+  void frame() {
+    QVERIFY(windows_->ShowMain());
+    TForm1& form1 = windows_->form1;
+    QCOMPARE(form1.windowTitle(), QStringLiteral("Orvessa"));
+    QCOMPARE(form1.centralWidget()->size(), QSize(480, 313));
+    // The menu bar lies above the client area, not inside it.
+    QVERIFY(form1.menuBar()->geometry().bottom() < form1.centralWidget()->geometry().top());
+    QCOMPARE(form1.size().height(), 313 + form1.menuBar()->height());
+    QCOMPARE(form1.minimumSize(), form1.maximumSize());
+    QVERIFY(form1.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form1.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form1.windowIcon().availableSizes().contains(QSize(32, 32)));
+    // Centred at the first showing, to within the frame's thickness.
+    const QRect screen = form1.screen()->availableGeometry();
+    const QPoint offset = form1.frameGeometry().center() - screen.center();
+    QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3, "not centred");
+    // Not centred again at later showings.
+    form1.move(10, 20);
+    form1.hide();
+    form1.show();
+    QCOMPARE(form1.pos(), QPoint(10, 20));
+    QCOMPARE(Control<QMenuBar>("MainMenu1")->actions().size(), 2);
+  }
+
+  void colours() {
+    for (const char* name : {"Label2", "Label6", "Label17", "Label18"}) {
+      auto* label = Control<QLabel>(name);
+      QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+      QVERIFY(label->autoFillBackground());
+      QCOMPARE(label->palette().color(QPalette::Window), label->parentWidget()->palette().color(QPalette::Window));
+    }
+    auto* sign = Control<QLabel>("Label3");
+    QVERIFY(sign->autoFillBackground());
+    QCOMPARE(sign->palette().color(QPalette::Window), sign->parentWidget()->palette().color(QPalette::HighlightedText));
+    QCOMPARE(sign->palette().color(QPalette::WindowText), sign->parentWidget()->palette().color(QPalette::WindowText));
+    // The patch stands left of the degrees box without covering it.
+    QVERIFY(sign->geometry().right() < Control<QLineEdit>("Edit6")->x());
+  }
+
+  void startsEmptyWithFocusInHours() {
+    QVERIFY(windows_->ShowMain());
+    QCOMPARE(NameOf(QApplication::focusWidget()), QStringLiteral("Edit3"));
+    for (QLineEdit* edit : windows_->form1.findChildren<QLineEdit*>()) QVERIFY(edit->text().isEmpty());
+    for (const char* name : {"Label2", "Label6", "Label17", "Label18"}) QVERIFY(Control<QLabel>(name)->text().isEmpty());
+    QCOMPARE(Control<QLabel>("Label3")->text(), QStringLiteral("+"));
+    QVERIFY(windows_->form2.isHidden());
+    QVERIFY(windows_->aboutform.isHidden());
+    QVERIFY(!windows_->form1.InstructionsShown());
+    SaveScreenshot(&windows_->form1, QStringLiteral("main_window.png"));
+  }
+
+  void tabCycle_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("visits");
+    const QStringList cycle{"Edit4", "Edit5", "Button3", "Button7", "Edit6", "Edit7",
+                            "Edit8", "Button4", "Button5", "Button6", "Edit3"};
+    QStringList reversed{"Button6", "Button5", "Button4", "Edit8", "Edit7", "Edit6",
+                         "Button7", "Button3", "Edit5", "Edit4", "Edit3"};
+    QTest::newRow("Tab round from the hours box") << "Edit3" << false << cycle;
+    QTest::newRow("Shift+Tab round from the hours box") << "Edit3" << true << reversed;
+    // The mouse-only controls: Tab goes on to the next tab stop after them.
+    QTest::newRow("Tab from Edit1") << "Edit1" << false << QStringList{"Edit3"};
+    QTest::newRow("Tab from Button1") << "Button1" << false << QStringList{"Edit3"};
+    QTest::newRow("Tab from Edit2") << "Edit2" << false << QStringList{"Edit3"};
+    QTest::newRow("Tab from Button2") << "Button2" << false << QStringList{"Edit3"};
+    QTest::newRow("Tab from Edit9") << "Edit9" << false << QStringList{"Button5"};
+    QTest::newRow("Shift+Tab from Edit1 wraps") << "Edit1" << true << QStringList{"Button6"};
+    QTest::newRow("Shift+Tab from Edit9") << "Edit9" << true << QStringList{"Button4"};
+  }
+
+  void tabCycle() {
+    QFETCH(QString, start);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, visits);
+    QVERIFY(windows_->ShowMain());
+    auto* first = Control<QWidget>(qPrintable(start));
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(NameOf(QApplication::focusWidget()), start);
+    for (const QString& expected : visits) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+      QCOMPARE(NameOf(QApplication::focusWidget()), expected);
+    }
+  }
+
+  void selectAllOnKeyboardEntryOnly_data() {
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab into the box") << true << false;
+    QTest::newRow("Shift+Tab into the box") << true << true;
+    QTest::newRow("mouse click into the box") << false << false;
+  }
+
+  void selectAllOnKeyboardEntryOnly() {
+    QFETCH(bool, byKeyboard);
+    QFETCH(bool, backwards);
+    QVERIFY(windows_->ShowMain());
+    auto* minutes = Control<QLineEdit>("Edit4");
+    minutes->setText(QStringLiteral("13.5"));
+    if (byKeyboard) {
+      QWidget* neighbour = Control<QWidget>(backwards ? "Edit5" : "Edit3");
+      neighbour->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(neighbour, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+      QCOMPARE(QApplication::focusWidget(), minutes);
+      QCOMPARE(minutes->selectedText(), QStringLiteral("13.5"));
+    } else {
+      QTest::mouseClick(minutes, Qt::LeftButton, {}, QPoint(4, minutes->height() / 2));
+      QCOMPARE(QApplication::focusWidget(), minutes);
+      QVERIFY(minutes->selectedText().isEmpty());
+    }
+  }
+
+  void enterAndEscape_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("clicked");  // empty: no button may be clicked
+    QTest::newRow("Enter on a button") << "Button7" << int(Qt::Key_Return) << int(Qt::NoModifier) << "Button7";
+    QTest::newRow("keypad Enter on a button") << "Button5" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Button5";
+    QTest::newRow("Enter on a mouse-only button") << "Button1" << int(Qt::Key_Return) << int(Qt::NoModifier) << "Button1";
+    QTest::newRow("Shift+Enter") << "Button7" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "";
+    QTest::newRow("Ctrl+Enter") << "Button7" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "";
+    QTest::newRow("Alt+Enter") << "Button7" << int(Qt::Key_Return) << int(Qt::AltModifier) << "";
+    QTest::newRow("Ctrl+keypad Enter") << "Button7" << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << "";
+    QTest::newRow("Enter in an edit box") << "Edit3" << int(Qt::Key_Return) << int(Qt::NoModifier) << "";
+    QTest::newRow("Enter in the corner box") << "Edit9" << int(Qt::Key_Return) << int(Qt::NoModifier) << "";
+    QTest::newRow("Escape on a button") << "Button7" << int(Qt::Key_Escape) << int(Qt::NoModifier) << "";
+    QTest::newRow("Escape in an edit box") << "Edit3" << int(Qt::Key_Escape) << int(Qt::NoModifier) << "";
+  }
+
+  void enterAndEscape() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, clicked);
+    QVERIFY(windows_->ShowMain());
+    QList<std::pair<QString, std::shared_ptr<QSignalSpy>>> spies;
+    for (PushButton* button : windows_->form1.findChildren<PushButton*>()) {
+      spies.append({button->objectName(), std::make_shared<QSignalSpy>(button, &QPushButton::clicked)});
+    }
+    auto* target = Control<QWidget>(qPrintable(focus));
+    target->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (const auto& [name, spy] : spies) QCOMPARE(spy->count(), name == clicked ? 1 : 0);
+    QVERIFY(windows_->form1.isVisible());
+    QVERIFY(windows_->form2.isHidden());
+  }
+
+  void focusedButtonLooksDefault() {
+    QVERIFY(windows_->ShowMain());
+    auto* result = Control<PushButton>("Button3");
+    auto* seconds = Control<QWidget>("Edit5");
+    seconds->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(seconds, Qt::Key_Tab);
+    QVERIFY(result->hasFocus());
+    QVERIFY(result->isDefault());
+    QTest::keyClick(result, Qt::Key_Tab);
+    QVERIFY(!result->isDefault());
+  }
+
+  void handlers_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("inputs");  // the panel's boxes, in order
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<QString>("result");       // the result label afterwards
+    QTest::addColumn<QString>("beepSaw");      // the label's text at the beep
+    QTest::addColumn<QString>("error");        // the error box's text, or empty
+    // Each result label shows "old" before the click.
+    QTest::newRow("H M S from decimal") << "Button1" << QStringList{"123.456"} << "+" << "8h 13m 49s" << kNoBeep << "";
+    QTest::newRow("H M S out of range: emptied, beep, Error")
+        << "Button1" << QStringList{"360.0001"} << "+" << "Error" << "" << "";
+    QTest::newRow("H M S not a number: label stays emptied")
+        << "Button1" << QStringList{" 12x "} << "+" << "" << kNoBeep << "' 12x ' is not a valid floating point value.";
+    QTest::newRow("H M S empty box") << "Button1" << QStringList{""} << "+" << "" << kNoBeep
+                                     << "'' is not a valid floating point value.";
+    QTest::newRow("H M S beyond a double") << "Button1" << QStringList{"1e400"} << "+" << "" << kNoBeep
+                                           << "Floating point overflow.";
+    QTest::newRow("D M S from decimal") << "Button2" << QStringList{"-45.5"} << "+" << "-45° 30' 0\"" << kNoBeep << "";
+    QTest::newRow("D M S out of range") << "Button2" << QStringList{"90.0001"} << "+" << "Error" << "" << "";
+    QTest::newRow("D M S not a number") << "Button2" << QStringList{"abc"} << "+" << "" << kNoBeep
+                                        << "'abc' is not a valid floating point value.";
+    QTest::newRow("decimal from H M S") << "Button3" << QStringList{"8", "13", "49"} << "+" << "123.4542" << kNoBeep << "";
+    QTest::newRow("H M S range failure before a later bad field: old text at the beep")
+        << "Button3" << QStringList{"25", "abc", "0"} << "+" << "Error" << "old" << "";
+    QTest::newRow("H M S parse failure keeps the label")
+        << "Button3" << QStringList{"12", "abc", "0"} << "+" << "old" << kNoBeep
+        << "'abc' is not a valid floating point value.";
+    QTest::newRow("decimal from D M S, minus") << "Button4" << QStringList{"45", "30", "0"} << "-" << "-45.5000" << kNoBeep << "";
+    QTest::newRow("decimal from D M S, plus") << "Button4" << QStringList{"5", "15", "0"} << "+" << "5.2500" << kNoBeep << "";
+    QTest::newRow("D M S negative degrees are out of range")
+        << "Button4" << QStringList{"-5", "0", "0"} << "+" << "Error" << "old" << "";
+    QTest::newRow("D M S parse failure keeps the label")
+        << "Button4" << QStringList{"45", "x", "0"} << "-" << "old" << kNoBeep
+        << "'x' is not a valid floating point value.";
+  }
+
+  void handlers() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, sign);
+    QFETCH(QString, result);
+    QFETCH(QString, beepSaw);
+    QFETCH(QString, error);
+    struct Panel {
+      const char* label;
+      QStringList boxes;
+    };
+    const QHash<QString, Panel> panels{
+        {"Button1", {"Label2", {"Edit1"}}},
+        {"Button2", {"Label6", {"Edit2"}}},
+        {"Button3", {"Label17", {"Edit3", "Edit4", "Edit5"}}},
+        {"Button4", {"Label18", {"Edit6", "Edit7", "Edit8"}}},
+    };
+    const Panel panel = panels.value(button);
+    QVERIFY(windows_->ShowMain());
+    auto* label = Control<QLabel>(panel.label);
+    SetLabelText(label, QStringLiteral("old"));
+    Control<QLabel>("Label3")->setText(sign);
+    for (int i = 0; i < inputs.size(); ++i) {
+      auto* box = Control<QLineEdit>(qPrintable(panel.boxes[i]));
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTest::keyClicks(box, inputs[i]);
+      QCOMPARE(box->text(), inputs[i]);
+    }
+    recorder_->Watch(label);
+    QTest::mouseClick(Control<QPushButton>(qPrintable(button)), Qt::LeftButton);
+
+    QCOMPARE(label->text(), result);
+    QVERIFY2(label->width() >= label->sizeHint().width(), "result label not grown to its text");
+    QCOMPARE(recorder_->beeps, beepSaw.isNull() ? QStringList() : QStringList{beepSaw});
+    if (error.isEmpty()) {
+      QCOMPARE(recorder_->errors.size(), 0);
+    } else {
+      QCOMPARE(recorder_->errors.size(), 1);
+      QCOMPARE(recorder_->errors[0].caption, QStringLiteral("Orvessa"));
+      QCOMPARE(recorder_->errors[0].text, error);
+    }
+    // The boxes and the sign keep what was typed; the window goes on working.
+    for (int i = 0; i < inputs.size(); ++i) QCOMPARE(Control<QLineEdit>(qPrintable(panel.boxes[i]))->text(), inputs[i]);
+    QCOMPARE(Control<QLabel>("Label3")->text(), sign);
+    QVERIFY(windows_->form1.isVisible());
+  }
+
+  void signToggle() {
+    QVERIFY(windows_->ShowMain());
+    auto* sign = Control<QLabel>("Label3");
+    auto* result = Control<QLabel>("Label18");
+    SetLabelText(result, QStringLiteral("12.0000"));
+    auto* toggle = Control<QPushButton>("Button7");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(sign->text(), QStringLiteral("-"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(sign->text(), QStringLiteral("+"));
+    // Any other text turns into "+".
+    sign->setText(QStringLiteral("?"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(sign->text(), QStringLiteral("+"));
+    QCOMPARE(result->text(), QStringLiteral("12.0000"));
+    QVERIFY(recorder_->beeps.isEmpty() && recorder_->errors.isEmpty());
+  }
+
+  void cornerStringAndCopy_data() {
+    QTest::addColumn<QString>("ra");
+    QTest::addColumn<QString>("dec");
+    QTest::addColumn<QString>("corner");
+    QTest::newRow("two results") << "123.4542" << "-45.5000" << "123.4542, -45.5000";
+    QTest::newRow("no panel used yet") << "" << "" << ", ";
+    QTest::newRow("only declination") << "" << "-45.5000" << ", -45.5000";
+    QTest::newRow("an Error goes in as a word") << "Error" << "12.3456" << "Error, 12.3456";
+  }
+
+  void cornerStringAndCopy() {
+    QFETCH(QString, ra);
+    QFETCH(QString, dec);
+    QFETCH(QString, corner);
+    QVERIFY(windows_->ShowMain());
+    SetLabelText(Control<QLabel>("Label17"), ra);
+    SetLabelText(Control<QLabel>("Label18"), dec);
+    auto* box = Control<QLineEdit>("Edit9");
+    QTest::mouseClick(Control<QPushButton>("Button5"), Qt::LeftButton);
+    QCOMPARE(box->text(), corner);
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    box->setSelection(0, 1);
+    QTest::mouseClick(Control<QPushButton>("Button6"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), corner);
+    QCOMPARE(box->selectedText(), corner);
+  }
+
+  void cornerBoxTakesNoTyping() {
+    QVERIFY(windows_->ShowMain());
+    auto* box = Control<QLineEdit>("Edit9");
+    QTest::mouseClick(Control<QPushButton>("Button5"), Qt::LeftButton);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, QStringLiteral("12"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QStringLiteral(", "));
+  }
+
+  // The corner string is built from the labels as they stand: a toggle
+  // without a new Result leaves the old sign in it.
+  void keyboardFlowOfTheHelpText() {
+    QVERIFY(windows_->ShowMain());
+    auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    for (const char* hms : {"8", "13", "49"}) {
+      type(hms);
+      key(Qt::Key_Tab);
+    }
+    key(Qt::Key_Return);  // Result: 123.4542
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);  // Toggle Sign
+    for (const char* dms : {"45", "30", "0"}) {
+      key(Qt::Key_Tab);
+      type(dms);
+    }
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);  // Result: -45.5000
+    QCOMPARE(Control<QLabel>("Label18")->text(), QStringLiteral("-45.5000"));
+    QTest::mouseClick(Control<QPushButton>("Button7"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("Button5"), Qt::LeftButton);
+    QCOMPARE(Control<QLineEdit>("Edit9")->text(), QStringLiteral("123.4542, -45.5000"));
+    QCOMPARE(Control<QLabel>("Label3")->text(), QStringLiteral("+"));
+    SaveScreenshot(&windows_->form1, QStringLiteral("main_window_in_use.png"));
+  }
+
+  void menuAccessKeys() {
+    QVERIFY(windows_->ShowMain());
+    QTest::keyClick(&windows_->form1, Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY(windows_->form2.isVisible());
+    windows_->form2.close();
+    windows_->form1.activateWindow();
+    QVERIFY(WaitForFocus(&windows_->form1));
+    bool opened = false;
+    WhenModal(&windows_->aboutform, [&] {
+      opened = true;
+      windows_->aboutform.close();
+    });
+    QTest::keyClick(&windows_->form1, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(opened);
+    QTRY_VERIFY(windows_->aboutform.isHidden());
+  }
+};
+
+ORVESSA_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

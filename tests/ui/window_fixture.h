@@ -1,0 +1,86 @@
+// What the window tests share: the three windows as start-up creates them,
+// recorders for the beep and the error display, a way to act inside a modal
+// loop, and the screenshot folder. Each test binary's main runs its QtTest
+// class under the program's own application object.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/application.h"
+#include "ui/about_box.h"
+#include "ui/instructions_window.h"
+#include "ui/main_window.h"
+
+class QLabel;
+class QWidget;
+
+namespace orvessa::testing {
+
+struct ErrorBox {
+  QString caption;
+  QString text;
+};
+
+// Beeps and error boxes, recorded instead of shown. At each beep it notes
+// what the watched label showed at that moment, which tells whether the
+// beep came before "Error" was written.
+class Recorder {
+ public:
+  Recorder();
+  ~Recorder();
+  void Watch(const QLabel* label) { watched_ = label; }
+
+  QStringList beeps;  // the watched label's text at each beep
+  QList<ErrorBox> errors;
+
+ private:
+  const QLabel* watched_ = nullptr;
+};
+
+// The main window, the Instructions window and the About box, created in
+// that order and linked as at start-up; nothing shown yet.
+class Windows {
+ public:
+  Windows();
+  // Shows the main window and waits until it is active.
+  bool ShowMain();
+
+  template <class T>
+  T* Control(const char* name) const {
+    return form1.findChild<T*>(QString::fromLatin1(name));
+  }
+
+  TForm1 form1;
+  TForm2 form2{&form1};
+  TAboutform aboutform{&form1};
+};
+
+// Waits until `window` holds the program's focus (QGuiApplication's focus
+// window). QWidget::isActiveWindow can answer yes early for a window owned
+// by the active one, before the platform has activated it.
+bool WaitForFocus(QWidget* window);
+
+// Runs `act` once `window` has become the active modal window, from inside
+// the modal loop that the caller is about to start; `act` must end that
+// loop (close the window). A window that never becomes modal is closed
+// after about 5 s with a warning, so that the test fails instead of hanging.
+void WhenModal(QWidget* window, std::function<void()> act);
+
+// Saves a picture of the widget to <build>/screenshots/<file>.
+void SaveScreenshot(QWidget* widget, const QString& file);
+
+// The test binary's main: the program's application object, then QtTest.
+int RunTests(int argc, char** argv, QObject& tests);
+
+}  // namespace orvessa::testing
+
+#define ORVESSA_TEST_MAIN(TestClass)                     \
+  int main(int argc, char** argv) {                      \
+    TestClass tests;                                     \
+    return orvessa::testing::RunTests(argc, argv, tests); \
+  }
