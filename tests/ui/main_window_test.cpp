@@ -42,12 +42,10 @@ int CaptionRoom(const QPushButton* button) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowsTestCase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Windows> windows_;
-  std::unique_ptr<Recorder> recorder_;
 
   template <class T>
   T* Control(const char* name) {
@@ -57,14 +55,6 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
-  void init() {
-    windows_ = std::make_unique<Windows>();
-    recorder_ = std::make_unique<Recorder>();
-  }
-  void cleanup() {
-    recorder_.reset();
-    windows_.reset();
-  }
 
   void layoutMatchesTable_data() {
     QTest::addColumn<int>("row");

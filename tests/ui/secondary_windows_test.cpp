@@ -49,12 +49,10 @@ const HelpLine kExpectedHelp[] = {
 
 }  // namespace
 
-class SecondaryWindowsTest : public QObject {
+class SecondaryWindowsTest : public WindowsTestCase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Windows> windows_;
-  std::unique_ptr<Recorder> recorder_;
 
   TForm1& form1() { return windows_->form1; }
   TForm2& form2() { return windows_->form2; }
@@ -67,14 +65,6 @@ class SecondaryWindowsTest : public QObject {
   }
 
  private slots:
-  void init() {
-    windows_ = std::make_unique<Windows>();
-    recorder_ = std::make_unique<Recorder>();
-  }
-  void cleanup() {
-    recorder_.reset();
-    windows_.reset();
-  }
 
   void instructionsWindowFrame() {
     TForm2& window = form2();

@@ -29,6 +29,16 @@ bool Windows::ShowMain() {
   return WaitForFocus(&form1);
 }
 
+void WindowsTestCase::init() {
+  windows_ = std::make_unique<Windows>();
+  recorder_ = std::make_unique<Recorder>();
+}
+
+void WindowsTestCase::cleanup() {
+  recorder_.reset();
+  windows_.reset();
+}
+
 bool WaitForFocus(QWidget* window) {
   return QTest::qWaitFor([window] {
     return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();

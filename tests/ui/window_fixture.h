@@ -60,6 +60,20 @@ class Windows {
   TAboutform aboutform{&form1};
 };
 
+// A QtTest class whose every test function starts with fresh windows and
+// fresh recorders.
+class WindowsTestCase : public QObject {
+  Q_OBJECT
+
+ protected:
+  std::unique_ptr<Windows> windows_;
+  std::unique_ptr<Recorder> recorder_;
+
+ private slots:
+  void init();
+  void cleanup();
+};
+
 // Waits until `window` holds the program's focus (QGuiApplication's focus
 // window). QWidget::isActiveWindow can answer yes early for a window owned
 // by the active one, before the platform has activated it.

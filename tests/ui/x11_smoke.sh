@@ -108,6 +108,7 @@ keys Tab Return                                                    # Copy
 sleep 0.3
 clip=$(timeout 5 xclip -o -selection clipboard) || fail "nothing on the clipboard"
 [[ $clip == "123.4542, -45.5000" ]] || fail "clipboard holds '$clip', not '123.4542, -45.5000'"
+picture "$main" x11_main_window_in_use.png
 
 # Idle: no timer or polling may wake the program (the focus is on a button,
 # so no text cursor blinks).
