@@ -51,13 +51,6 @@ constexpr std::uint64_t kDroppedHalf = 1ULL << (kDroppedBits - 1);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// (hi·2^64 + lo) / d and its remainder, for hi < d, so the quotient fits.
-std::uint64_t DivideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& remainder) {
-  std::uint64_t quotient;
-  asm("divq %[d]" : "=a"(quotient), "=d"(remainder) : "a"(lo), "d"(hi), [d] "rm"(d) : "cc");
-  return quotient;
-}
-
 __extension__ typedef unsigned __int128 UInt128;
 
 // A finite double as sign, significand and power of two: |v| = m · 2^q.
@@ -174,55 +167,103 @@ void WriteDigits(std::uint64_t n, int count, char* out) {
 
 }  // namespace
 
-std::uint64_t QuotientToDoubleBits(std::uint64_t m, std::uint64_t d) {
-  // 1. Normalize both to a top bit of 1: m / d = (mn / dn) · 2^(lzd - lzm),
-  //    with mn / dn between 1/2 and 2.
-  const int lzm = std::countl_zero(m);
-  const int lzd = std::countl_zero(d);
-  const std::uint64_t mn = m << lzm;
-  const std::uint64_t dn = d << lzd;
-
-  // 2. The quotient's 64 leading bits q, 2^63 <= q < 2^64, and the remainder:
-  //    m / d = (q + r / dn) · 2^e. A divisor of 1 needs no division.
-  std::uint64_t q, r;
-  int e;
-  if (d == 1) {
-    q = mn;
-    r = 0;
-    e = -lzm;
-  } else if (mn >= dn) {
-    q = DivideWide(mn >> 1, mn << 63, dn, r);  // mn · 2^63 / dn
-    e = lzd - lzm - 63;
-  } else {
-    q = DivideWide(mn, 0, dn, r);  // mn · 2^64 / dn
-    e = lzd - lzm - 64;
-  }
-
-  // 3. Round to 64 bits, nearest, ties to even: r / dn against one half. A
-  //    carry out of 64 bits leaves 2^63 one binary place up.
-  if (r > dn - r || (r == dn - r && (q & 1) != 0)) {
-    if (++q == 0) {
-      q = 1ULL << 63;
-      ++e;
-    }
-  }
-
-  // 4. Round the extended value q · 2^e to 53 bits, nearest, ties to even.
-  std::uint64_t significand = q >> kDroppedBits;
-  const std::uint64_t dropped = q & kDroppedMask;
-  if (dropped > kDroppedHalf || (dropped == kDroppedHalf && (significand & 1) != 0)) {
-    if (++significand == 1ULL << 53) {
-      significand = 1ULL << 52;
-      ++e;
-    }
-  }
-
-  // 5. The double significand · 2^(e + 11): biased exponent and 52 bits.
-  const auto biased = static_cast<std::uint64_t>(e + kDroppedBits + kDoubleFractionBits + kDoubleExponentBias);
-  return (biased << kDoubleFractionBits) | (significand & ((1ULL << kDoubleFractionBits) - 1));
+std::uint64_t Reciprocal(std::uint64_t d) {
+  return static_cast<std::uint64_t>(~static_cast<UInt128>(0) / d);  // the 2^64 goes with the truncation
 }
 
-std::optional<double> ParseShortNumber(std::string_view text, char separator) {
+std::uint64_t DivideNormalized(std::uint64_t u1, std::uint64_t u0, std::uint64_t d, std::uint64_t reciprocal,
+                               std::uint64_t& remainder) {
+  // Algorithm 4 of the paper: an estimate from the reciprocal, then at most
+  // one correction either way.
+  UInt128 estimate = static_cast<UInt128>(reciprocal) * u1;
+  estimate += (static_cast<UInt128>(u1) << 64) | u0;
+  std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+  std::uint64_t r = u0 - q * d;
+  if (r > static_cast<std::uint64_t>(estimate)) {
+    --q;
+    r += d;
+  }
+  if (r >= d) {
+    ++q;
+    r -= d;
+  }
+  remainder = r;
+  return q;
+}
+
+namespace {
+
+// A divisor shifted to a top bit of 1, with its reciprocal for
+// DivideNormalized.
+struct NormalizedDivisor {
+  std::uint64_t d;
+  std::uint64_t reciprocal;
+  int shift;  // leading zeros of the divisor as given
+};
+
+constexpr NormalizedDivisor Normalize(std::uint64_t d) {
+  const int shift = std::countl_zero(d);
+  const std::uint64_t dn = d << shift;
+  return {dn, static_cast<std::uint64_t>(~static_cast<UInt128>(0) / dn), shift};
+}
+
+// 10^0 .. 10^18, normalized, for the quotients of ParseShortNumber.
+constexpr auto kPowerOfTenDivisor = [] {
+  std::array<NormalizedDivisor, 19> divisors{};
+  for (std::size_t k = 0; k < divisors.size(); ++k) divisors[k] = Normalize(kPowerOfTenInt[k]);
+  return divisors;
+}();
+
+// round-to-double(round-to-64-bits(m / d)) as the bits of a positive double,
+// for 0 < m < 2^64 and a normalized divisor.
+std::uint64_t QuotientBits(std::uint64_t m, const NormalizedDivisor& divisor) {
+  // 1. Normalize m to a top bit of 1: m / d = (mn / dn) · 2^(lzd - lzm),
+  //    with mn / dn between 1/2 and 2.
+  const int lzm = std::countl_zero(m);
+  const int lzd = divisor.shift;
+  const std::uint64_t mn = m << lzm;
+  const std::uint64_t dn = divisor.d;
+
+  // 2. The quotient's 64 leading bits q, 2^63 <= q < 2^64, and the remainder:
+  //    m / d = (q + r / dn) · 2^e, from mn · 2^63 / dn when mn ≥ dn, else
+  //    from mn · 2^64 / dn. A divisor of 1 needs no division.
+  std::uint64_t q = mn;
+  std::uint64_t r = 0;
+  int e = -lzm;
+  if (lzd != 63) {
+    const bool atLeast = mn >= dn;
+    q = DivideNormalized(atLeast ? mn >> 1 : mn, atLeast ? mn << 63 : 0, dn, divisor.reciprocal, r);
+    e = lzd - lzm - 64 + (atLeast ? 1 : 0);
+  }
+
+  // 3. Round to 64 bits, nearest: up when r / dn is more than one half. It
+  //    is never exactly one half: that would make m / d an exact binary
+  //    fraction of 65 significant bits, but an exact m / d is m'/2^j with
+  //    m' ≤ m < 2^64.
+  const std::uint64_t up = r > dn - r ? 1 : 0;
+
+  // 4. Round the extended value (q + up) · 2^e to 53 bits, nearest, ties to
+  //    even: t is its 11 low bits (0x800 when the rounding up carried out of
+  //    them), and adding 0x3FF plus the kept part's last bit carries into
+  //    the kept part exactly when t is past half, or at half with an odd
+  //    last bit.
+  const std::uint64_t kept = q >> kDroppedBits;
+  const std::uint64_t t = (q & kDroppedMask) + up;
+  const std::uint64_t significand = kept + ((t + (kDroppedHalf - 1) + (kept & 1)) >> kDroppedBits);
+
+  // 5. The double significand · 2^(e + 11). Adding the significand with its
+  //    leading bit to an exponent field one too small sets the field right,
+  //    also when the rounding carried the significand up to 2^53.
+  const auto belowBiased =
+      static_cast<std::uint64_t>(e + kDroppedBits + kDoubleFractionBits + kDoubleExponentBias - 1);
+  return (belowBiased << kDoubleFractionBits) + significand;
+}
+
+}  // namespace
+
+std::uint64_t QuotientToDoubleBits(std::uint64_t m, std::uint64_t d) { return QuotientBits(m, Normalize(d)); }
+
+std::uint64_t ParseShortNumber(std::string_view text, char separator) {
   const char* p = text.data();
   const char* const end = p + text.size();
 
@@ -239,7 +280,7 @@ std::optional<double> ParseShortNumber(std::string_view text, char separator) {
   int count = 0;
   const char* const integerStart = p;
   for (; p != end && IsDigit(*p); ++p) {
-    if (++count > kMaxShortDigits) return std::nullopt;
+    if (++count > kMaxShortDigits) return kDeclined;
     digits = digits * 10 + static_cast<unsigned>(*p - '0');
   }
   bool readSomething = p != integerStart;
@@ -249,13 +290,13 @@ std::optional<double> ParseShortNumber(std::string_view text, char separator) {
     readSomething = true;
     const char* const fractionStart = p;
     for (; p != end && IsDigit(*p); ++p) {
-      if (++count > kMaxShortDigits) return std::nullopt;
+      if (++count > kMaxShortDigits) return kDeclined;
       digits = digits * 10 + static_cast<unsigned>(*p - '0');
     }
     fractionDigits = static_cast<int>(p - fractionStart);
   }
   // 5. Not a number: the general procedure raises the error.
-  if (!readSomething) return std::nullopt;
+  if (!readSomething) return kDeclined;
 
   // 6. The exponent, up to three digits.
   int exponent = 0;
@@ -268,35 +309,35 @@ std::optional<double> ParseShortNumber(std::string_view text, char separator) {
     }
     const char* const exponentStart = p;
     for (; p != end && IsDigit(*p); ++p) {
-      if (p - exponentStart == kMaxShortExponentDigits) return std::nullopt;
+      if (p - exponentStart == kMaxShortExponentDigits) return kDeclined;
       exponent = exponent * 10 + (*p - '0');
     }
-    if (exponent >= kExponentReadLimit) return std::nullopt;
+    if (exponent >= kExponentReadLimit) return kDeclined;
     if (exponentNegative) exponent = -exponent;
   }
 
   // 7. 8. Trailing blanks, then the end of the text.
   while (p != end && *p == ' ') ++p;
-  if (p != end) return std::nullopt;
+  if (p != end) return kDeclined;
 
   // 9. - 12. Zero stays zero at any scale, with its sign. Otherwise the
   //    value is digits × 10^e (exact below 2^64) or digits / 10^-e, rounded
   //    to 64 bits, then to double.
   const std::uint64_t sign = negative ? kSignBit : 0;
-  if (digits == 0) return std::bit_cast<double>(sign);
+  if (digits == 0) return sign;
   const int scale = exponent - fractionDigits;
-  if (scale < kMinShortScale) return std::nullopt;
+  if (scale < kMinShortScale) return kDeclined;
   std::uint64_t numerator = digits;
-  std::uint64_t divisor = 1;
+  int divisor = 0;  // 10^divisor
   if (scale > 0) {
     if (scale >= static_cast<int>(std::size(kPowerOfTenInt)) ||
         __builtin_mul_overflow(digits, kPowerOfTenInt[scale], &numerator)) {
-      return std::nullopt;
+      return kDeclined;
     }
   } else {
-    divisor = kPowerOfTenInt[-scale];
+    divisor = -scale;
   }
-  return std::bit_cast<double>(sign | QuotientToDoubleBits(numerator, divisor));
+  return sign | QuotientBits(numerator, kPowerOfTenDivisor[static_cast<std::size_t>(divisor)]);
 }
 
 

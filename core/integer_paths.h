@@ -7,19 +7,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace orvessa::detail {
 
-// ParseNumber for texts of the number syntax with at most 19 digits in all
+// What ParseShortNumber gives for a text it declines: the bits of a NaN,
+// which no text reads as.
+inline constexpr std::uint64_t kDeclined = 0x7FF8000000000001ULL;
+
+// ParseNumber, as the bits of the double, for texts of the number syntax with at most 19 digits in all
 // (integer and fraction, leading zeros counted), an exponent of at most
 // three digits below 500, and a scale e = exponent - fraction digits with
 // -18 <= e <= 0, or e > 0 and digits × 10^e below 2^64. Declines every other
 // text, valid or not, so every error comes from the general procedure.
 //   " -12.5 " -> -12.5   "123.456" -> 123.456   "1.5e2" -> 150   "-." -> -0.0
-//   "1e400", "abc", "0.0000000000000000001" -> declined
-std::optional<double> ParseShortNumber(std::string_view text, char separator);
+//   "1e400", "abc", "0.0000000000000000001" -> kDeclined
+std::uint64_t ParseShortNumber(std::string_view text, char separator);
 
 // Room for any text of the two formatting paths below.
 inline constexpr std::size_t kShortTextSize = 24;
@@ -36,6 +39,14 @@ std::size_t FormatWholeShort(double v, char (&text)[kShortTextSize]);
 // decline larger values, infinities and NaN.
 //   0.03125 -> "0.0313"   -0.00004999 -> "0.0000"   1234.56789 -> "1234.5680"
 std::size_t FormatFixed4Short(double v, char separator, char (&text)[kShortTextSize]);
+
+// (u1·2^64 + u0) / d and its remainder, for d ≥ 2^63 and u1 < d, without a
+// division instruction: by the reciprocal of d, Reciprocal(d) =
+// floor((2^128 - 1) / d) - 2^64 (N. Möller and T. Granlund, "Improved
+// division by invariant integers", 2011).
+std::uint64_t Reciprocal(std::uint64_t d);
+std::uint64_t DivideNormalized(std::uint64_t u1, std::uint64_t u0, std::uint64_t d, std::uint64_t reciprocal,
+                               std::uint64_t& remainder);
 
 // round-to-double(round-to-64-bits(m / d)), as the bits of a positive
 // double, for 0 < m < 2^64 and 1 <= d < 2^63: the quotient lies between

@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -136,7 +137,9 @@ void SetDecimalSeparator(char separator) noexcept { g_decimalSeparator = separat
 namespace detail {
 
 double ParseNumberUnguarded(std::string_view text) {
-  if (const auto value = ParseShortNumber(text, DecimalSeparator())) return *value;
+  if (const auto bits = ParseShortNumber(text, DecimalSeparator()); bits != kDeclined) {
+    return std::bit_cast<double>(bits);
+  }
   return ParseNumberGeneral(text);
 }
 
@@ -294,13 +297,24 @@ std::string FormatFixed4Unguarded(double v) {
 
 }  // namespace detail
 
+namespace {
+
+// Out of line, so that the integer path of ParseNumber needs no stack frame.
+[[gnu::noinline]] double ParseNumberGuarded(std::string_view text) {
+  FpEnvironmentGuard guard;
+  return detail::ParseNumberGeneral(text);
+}
+
+}  // namespace
+
 double ParseNumber(std::string_view text) {
   // Most typed numbers take the integer path, which touches no floating-point
   // state and so needs no guard; the rest, and every error, take the general
   // procedure.
-  if (const auto value = detail::ParseShortNumber(text, DecimalSeparator())) return *value;
-  FpEnvironmentGuard guard;
-  return detail::ParseNumberGeneral(text);
+  if (const auto bits = detail::ParseShortNumber(text, DecimalSeparator()); bits != detail::kDeclined) {
+    return std::bit_cast<double>(bits);
+  }
+  return ParseNumberGuarded(text);
 }
 
 std::string FormatWhole(double v) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -21,6 +22,12 @@ namespace orvessa::detail {
 namespace {
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// The integer path's double, or nullopt when it declines.
+std::optional<double> Short(const std::string& text, char separator = '.') {
+  const std::uint64_t bits = ParseShortNumber(text, separator);
+  return bits == kDeclined ? std::nullopt : std::optional<double>(std::bit_cast<double>(bits));
+}
 
 // The general procedure's double, or nullopt when it throws.
 std::optional<double> General(const std::string& text) {
@@ -81,7 +88,7 @@ TEST(ParseShortNumber, AgreesWithTheGeneralProcedureBitForBit) {
   int halfWay = 0;
   for (int i = 0; i < kTexts; ++i) {
     const std::string text = make();
-    const auto fast = ParseShortNumber(text, '.');
+    const auto fast = Short(text);
     if (!fast) continue;
     ++taken;
     const auto general = General(text);
@@ -104,14 +111,30 @@ TEST(ParseShortNumber, DeclinesWhatItCannotDoExactly) {
       "18446744073709551616e0",       // 2^64, 20 digits
       "2e19",                         // 2 × 10^19 is past 2^64
   };
-  for (const char* text : declined) EXPECT_FALSE(ParseShortNumber(text, '.').has_value()) << text;
+  for (const char* text : declined) EXPECT_FALSE(Short(text).has_value()) << text;
 }
 
 TEST(ParseShortNumber, FollowsTheSeparatorGivenToIt) {
-  EXPECT_EQ(ParseShortNumber("1,5", ',').value(), 1.5);
-  EXPECT_FALSE(ParseShortNumber("1.5", ',').has_value());
-  EXPECT_EQ(Bits(ParseShortNumber("-.", '.').value()), Bits(-0.0));
-  EXPECT_EQ(Bits(ParseShortNumber("-0e-400", '.').value()), Bits(-0.0));
+  EXPECT_EQ(Short("1,5", ',').value(), 1.5);
+  EXPECT_FALSE(Short("1.5", ',').has_value());
+  EXPECT_EQ(Bits(Short("-.").value()), Bits(-0.0));
+  EXPECT_EQ(Bits(Short("-0e-400").value()), Bits(-0.0));
+}
+
+TEST(DivideNormalized, MatchesIntegerDivision) {
+  std::mt19937_64 random(1);
+  __extension__ typedef unsigned __int128 UInt128;
+  for (int i = 0; i < 1'000'000; ++i) {
+    // Divisors near both ends of [2^63, 2^64), high words up to d - 1.
+    const std::uint64_t d = (1ULL << 63) | (random() >> (random() % 64));
+    const std::uint64_t u1 = i % 3 == 0 ? d - 1 - (random() % 3) : random() % d;
+    const std::uint64_t u0 = i % 5 == 0 ? ~0ULL : random();
+    std::uint64_t r;
+    const std::uint64_t q = DivideNormalized(u1, u0, d, Reciprocal(d), r);
+    const UInt128 n = (static_cast<UInt128>(u1) << 64) | u0;
+    ASSERT_EQ(q, static_cast<std::uint64_t>(n / d)) << u1 << ":" << u0 << " / " << d;
+    ASSERT_EQ(r, static_cast<std::uint64_t>(n % d)) << u1 << ":" << u0 << " / " << d;
+  }
 }
 
 // QuotientToDoubleBits against the x87 unit itself: m and d are exact in the
