@@ -53,6 +53,7 @@ TAboutform::TAboutform(QWidget* parent) : QWidget(parent) {
   BitBtn1->setFocus();
 }
 
+// What QDialog::exec would do, without QDialog's Escape and Enter handling.
 void TAboutform::ShowModal() {
   QEventLoop loop;
   modal_loop_ = &loop;

@@ -47,7 +47,7 @@ constexpr std::array<const char*, 18> kHelpLines{
     "",
 };
 
-// The smallest pixel size the help text may shrink to.
+// The smallest pixel size the help text may shrink to; smaller is not readable.
 constexpr int kSmallestHelpPixels = 9;
 
 // The height the text takes in the box, margins included.

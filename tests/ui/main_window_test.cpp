@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
 
@@ -27,18 +25,6 @@ namespace {
 const QString kNoBeep;  // a null text: the row expects no beep
 
 QString NameOf(const QWidget* widget) { return widget ? widget->objectName() : QStringLiteral("(none)"); }
-
-// The width a button gives its caption, as the style lays the label out.
-int CaptionRoom(const QPushButton* button) {
-  QStyleOptionButton option;
-  option.initFrom(button);
-  option.text = button->text();
-  option.icon = button->icon();
-  option.iconSize = button->iconSize();
-  int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
-  if (!button->icon().isNull()) room -= button->iconSize().width() + 4;  // the style's icon spacing
-  return room;
-}
 
 }  // namespace
 

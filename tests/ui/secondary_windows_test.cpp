@@ -88,6 +88,7 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->font().bold());
     QCOMPARE(ok->font().pixelSize(), 11);
+    QVERIFY(ok->fontMetrics().horizontalAdvance(ok->text()) <= CaptionRoom(ok));
   }
 
   void helpTextExactAndAllInSight() {
@@ -210,7 +211,9 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QCOMPARE(box.windowModality(), Qt::ApplicationModal);
     QVERIFY(!(box.windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(box.parentWidget(), &form1());
-    QCOMPARE(ControlOf<QWidget>(&box, "BitBtn1")->geometry(), QRect(92, 119, 67, 25));
+    auto* ok = ControlOf<PushButton>(&box, "BitBtn1");
+    QCOMPARE(ok->geometry(), QRect(92, 119, 67, 25));
+    QVERIFY(ok->fontMetrics().horizontalAdvance(ok->text()) <= CaptionRoom(ok));
     QCOMPARE(ControlOf<QWidget>(&box, "Panel1")->geometry(), QRect(9, 8, 233, 105));
     QCOMPARE(ControlOf<QLabel>(&box, "Label1")->text(), QStringLiteral("Orvessa"));
     QCOMPARE(ControlOf<QLabel>(&box, "Label1")->pos(), QPoint(8, 16));

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QWindow>
 #include <QWidget>
@@ -63,6 +66,18 @@ void WhenModal(QWidget* window, std::function<void()> act) {
     }
   };
   QTimer::singleShot(0, window, [poll] { if (*poll) (*poll)(500); });
+}
+
+int CaptionRoom(const QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  // The common style puts 4 pixels between icon and caption.
+  if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+  return room;
 }
 
 void SaveScreenshot(QWidget* widget, const QString& file) {

@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace orvessa::testing {
@@ -84,6 +85,10 @@ bool WaitForFocus(QWidget* window);
 // loop (close the window). A window that never becomes modal is closed
 // after about 5 s with a warning, so that the test fails instead of hanging.
 void WhenModal(QWidget* window, std::function<void()> act);
+
+// The width a button leaves its caption, as the style lays the label out
+// beside the icon, if any.
+int CaptionRoom(const QPushButton* button);
 
 // Saves a picture of the widget to <build>/screenshots/<file>.
 void SaveScreenshot(QWidget* widget, const QString& file);
