@@ -31,17 +31,7 @@ QString NameOf(const QWidget* widget) { return widget ? widget->objectName() : Q
 class MainWindowTest : public WindowsTestCase {
   Q_OBJECT
 
- private:
-
-  template <class T>
-  T* Control(const char* name) {
-    T* control = windows_->Control<T>(name);
-    if (!control) qFatal("no control %s", name);
-    return control;
-  }
-
  private slots:
-
   void layoutMatchesTable_data() {
     QTest::addColumn<int>("row");
     const auto table = TForm1::Layout();

@@ -53,7 +53,6 @@ class SecondaryWindowsTest : public WindowsTestCase {
   Q_OBJECT
 
  private:
-
   TForm1& form1() { return windows_->form1; }
   TForm2& form2() { return windows_->form2; }
   TAboutform& about() { return windows_->aboutform; }
@@ -65,7 +64,6 @@ class SecondaryWindowsTest : public WindowsTestCase {
   }
 
  private slots:
-
   void instructionsWindowFrame() {
     TForm2& window = form2();
     QCOMPARE(window.windowTitle(), QStringLiteral("Instructions"));

@@ -67,6 +67,14 @@ class WindowsTestCase : public QObject {
   Q_OBJECT
 
  protected:
+  // A control of the main window; a missing one ends the test run.
+  template <class T>
+  T* Control(const char* name) {
+    T* control = windows_->Control<T>(name);
+    if (!control) qFatal("no control %s", name);
+    return control;
+  }
+
   std::unique_ptr<Windows> windows_;
   std::unique_ptr<Recorder> recorder_;
 
