@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "ui/artwork.h"
@@ -44,6 +45,9 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(caption, parent);
       edit->setReadOnly(row.look == Look::ReadOnly);
+      // An edit box takes a text of any length; QLineEdit alone would stop
+      // at 32767 characters.
+      edit->setMaxLength(std::numeric_limits<int>::max());
       return edit;
     }
     case ControlKind::Button:
