@@ -16,6 +16,10 @@ struct HostileText {
   // Empty when the text is not a number; otherwise the value that DecimalToHMS
   // shows for it, which tells the number apart from a failure.
   const char* rightAscension;
+  // Also typed into every box of the windows. Most megabyte variants differ
+  // only for the core; in a box each costs Qt's text layout a few hundred
+  // milliseconds, so the window tests take two of them.
+  bool inEveryBox = true;
 };
 
 // One megabyte, the size of text that the tests put into each box.
@@ -24,13 +28,13 @@ inline constexpr std::size_t kMegabyte = 1 << 20;
 inline const std::vector<HostileText>& HostileTexts() {
   static const std::vector<HostileText> texts = {
       {"1 MB of digits (past the extended format)", std::string(kMegabyte, '7'), nullptr},
-      {"1 MB of letters", std::string(kMegabyte, 'x'), nullptr},
-      {"1 MB of blanks", std::string(kMegabyte, ' '), nullptr},
-      {"1 MB of separators", std::string(kMegabyte, '.'), nullptr},
+      {"1 MB of letters", std::string(kMegabyte, 'x'), nullptr, false},
+      {"1 MB of blanks", std::string(kMegabyte, ' '), nullptr, false},
+      {"1 MB of separators", std::string(kMegabyte, '.'), nullptr, false},
       {"1 MB of leading zeros before 45", std::string(kMegabyte, '0') + "45", "3h 0m 0s"},
-      {"1 MB of blanks around 45", std::string(kMegabyte / 2, ' ') + "45" + std::string(kMegabyte / 2, ' '), "3h 0m 0s"},
-      {"1 MB of fraction digits (past the extended format)", "45." + std::string(kMegabyte, '0') + "1", nullptr},
-      {"1 MB of exponent digits", "1e" + std::string(kMegabyte, '9'), nullptr},
+      {"1 MB of blanks around 45", std::string(kMegabyte / 2, ' ') + "45" + std::string(kMegabyte / 2, ' '), "3h 0m 0s", false},
+      {"1 MB of fraction digits (past the extended format)", "45." + std::string(kMegabyte, '0') + "1", nullptr, false},
+      {"1 MB of exponent digits", "1e" + std::string(kMegabyte, '9'), nullptr, false},
       {"e acute", "\u00E9", nullptr},
       {"number with a degree sign", "45\u00B0", nullptr},
       {"emoji", "\U0001F52D", nullptr},

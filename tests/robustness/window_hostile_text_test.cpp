@@ -1,0 +1,194 @@
+// Hostile texts in every edit box of every conversion panel, pasted or typed
+// as a user would: the panel's Result gives the parse failure with the text
+// as it stands in the box, the rest of the window is as before, and the
+// program answers its next event within a second. The error box shows a
+// megabyte message elided in the middle, at once, while the error's own
+// message reaches the display whole.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/error_display.h"
+#include "tests/robustness/hostile_texts.h"
+#include "tests/robustness/typing.h"
+#include "tests/ui/window_fixture.h"
+
+using namespace orvessa;
+using namespace orvessa::testing;
+
+namespace {
+
+// How long the program may take to answer the event after a hostile click.
+constexpr qint64 kAnswerWithinMs = 1000;
+
+// A conversion panel's box, the panel's Result button and result label, and
+// texts for the panel's other boxes that pass their range tests, so that
+// the hostile text is the one that fails.
+struct Box {
+  const char* edit;
+  const char* button;
+  const char* label;
+  bool labelEmptiedFirst;
+  std::vector<std::pair<const char*, const char*>> others;
+};
+
+const std::vector<Box>& Boxes() {
+  static const std::vector<Box> boxes = {
+      {"Edit1", "Button1", "Label2", true, {}},
+      {"Edit2", "Button2", "Label6", true, {}},
+      {"Edit3", "Button3", "Label17", false, {{"Edit4", "0"}, {"Edit5", "0"}}},
+      {"Edit4", "Button3", "Label17", false, {{"Edit3", "1"}, {"Edit5", "0"}}},
+      {"Edit5", "Button3", "Label17", false, {{"Edit3", "1"}, {"Edit4", "2"}}},
+      {"Edit6", "Button4", "Label18", false, {{"Edit7", "0"}, {"Edit8", "0"}}},
+      {"Edit7", "Button4", "Label18", false, {{"Edit6", "1"}, {"Edit8", "0"}}},
+      {"Edit8", "Button4", "Label18", false, {{"Edit6", "1"}, {"Edit7", "2"}}},
+  };
+  return boxes;
+}
+
+// Short texts without control characters are typed key by key; the rest
+// arrive as a paste, the only way a megabyte or a control character gets
+// into a box.
+bool Typeable(const QString& text) {
+  if (text.size() > 16) return false;
+  for (QChar c : text) {
+    if (c.category() == QChar::Other_Control) return false;
+  }
+  return true;
+}
+
+void PutInto(QLineEdit* edit, const QString& text) {
+  edit->clear();
+  QTest::mouseClick(edit, Qt::LeftButton);
+  if (Typeable(text)) {
+    TypeText(edit, text);
+  } else {
+    QApplication::clipboard()->setText(text);
+    edit->paste();
+  }
+}
+
+}  // namespace
+
+class WindowHostileTextTest : public WindowsTestCase {
+  Q_OBJECT
+
+ private slots:
+  void everyBoxGivesTheParseFailureOfItsText() {
+    QVERIFY(windows_->ShowMain());
+    for (const Box& box : Boxes()) {
+      for (const HostileText& hostile : HostileTexts()) {
+        if (hostile.rightAscension != nullptr || !hostile.inEveryBox) continue;
+        const QString where = QStringLiteral("%1 in %2").arg(QLatin1String(hostile.name), QLatin1String(box.edit));
+        auto* edit = Control<QLineEdit>(box.edit);
+        auto* label = Control<QLabel>(box.label);
+        for (const auto& [name, text] : box.others) Control<QLineEdit>(name)->setText(QString::fromLatin1(text));
+        PutInto(edit, QString::fromStdString(hostile.text));
+        QVERIFY2(edit->text() == QString::fromStdString(hostile.text), qPrintable(where + " is not in the box"));
+        // A result from before stays in the labels that are not emptied first.
+        label->setText(QStringLiteral("12.3456"));
+        const QString sign = Control<QLabel>("Label3")->text();
+        recorder_->errors.clear();
+        recorder_->beeps.clear();
+
+        QElapsedTimer answer;
+        answer.start();
+        QTest::mouseClick(Control<QPushButton>(box.button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        // The next event: toggling the sign, which must be answered at once.
+        QTest::mouseClick(Control<QPushButton>("Button7"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const qint64 elapsed = answer.elapsed();
+        QVERIFY2(Control<QLabel>("Label3")->text() != sign, qPrintable(where + ": the next click was not answered"));
+        QVERIFY2(elapsed < kAnswerWithinMs, qPrintable(where + QStringLiteral(": answered after %1 ms").arg(elapsed)));
+
+        QVERIFY2(recorder_->errors.size() == 1, qPrintable(where));
+        QCOMPARE(recorder_->errors.front().caption, QStringLiteral("Orvessa"));
+        // The whole text as it stands in the box, NUL bytes and all, then the period.
+        const QString expected = QString::fromStdString(NotANumber(edit->text().toStdString()) + ".");
+        QVERIFY2(recorder_->errors.front().text == expected,
+                 qPrintable(where + ": the message is " + recorder_->errors.front().text.left(80)));
+        QVERIFY2(recorder_->beeps.isEmpty(), qPrintable(where));
+        QCOMPARE(label->text(), box.labelEmptiedFirst ? QString() : QStringLiteral("12.3456"));
+        QCOMPARE(edit->text(), QString::fromStdString(hostile.text));
+      }
+    }
+  }
+
+  void paddedNumbersConvertInTheBoxes() {
+    QVERIFY(windows_->ShowMain());
+    for (const HostileText& hostile : HostileTexts()) {
+      if (hostile.rightAscension == nullptr) continue;
+      PutInto(Control<QLineEdit>("Edit1"), QString::fromStdString(hostile.text));
+      QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+      QCOMPARE(Control<QLabel>("Label2")->text(), QString::fromUtf8(hostile.rightAscension));
+    }
+    QVERIFY(recorder_->errors.isEmpty());
+  }
+
+  // The default error display, the message box itself, with messages of
+  // every length: it opens within a second, shows a long message by its
+  // beginning and end around an ellipsis, never a broken character, and
+  // the whole message is still what the error carries.
+  void theErrorBoxShowsLongMessagesElided() {
+    QVERIFY(windows_->ShowMain());
+    recorder_.reset();  // the real message box from here on
+    const struct {
+      const char* name;
+      QString typed;
+    } cases[] = {
+        {"short", QStringLiteral("abc")},
+        {"1 MB of digits", QString(kMegabyte, QLatin1Char('7'))},
+        {"1 MB of blanks", QString(kMegabyte, QLatin1Char(' '))},
+        {"emoji at every cut", QString::fromUtf8("\U0001F52D").repeated(kMegabyte / 2)},
+    };
+    for (const auto& c : cases) {
+      const QString message = QString::fromStdString(NotANumber(c.typed.toStdString()) + ".");
+      QString shown;
+      qint64 openedAfter = -1;
+      QElapsedTimer clock;
+      // Polls from inside the box's modal loop: the first poll runs only once
+      // the box is up, laid out and painted.
+      auto* poll = new QTimer(this);
+      connect(poll, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          if (openedAfter < 0) openedAfter = clock.elapsed();
+          shown = box->text();
+          box->accept();
+        }
+      });
+      poll->start(1);
+      auto* edit = Control<QLineEdit>("Edit1");
+      edit->setText(c.typed);
+      clock.start();
+      QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+      delete poll;
+
+      QVERIFY2(openedAfter >= 0, c.name);
+      QVERIFY2(openedAfter < kAnswerWithinMs, qPrintable(QStringLiteral("%1: the box opened after %2 ms")
+                                                             .arg(QLatin1String(c.name)).arg(openedAfter)));
+      QCOMPARE(shown, TextForErrorBox(message));
+      QVERIFY2(shown.isValidUtf16(), c.name);
+      if (message.size() <= kErrorBoxLongestText) {
+        QCOMPARE(shown, message);
+      } else {
+        QVERIFY2(shown.size() <= kErrorBoxLongestText, c.name);
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        QVERIFY2(cut > 0, c.name);
+        QVERIFY(message.startsWith(shown.left(cut)));
+        QVERIFY(message.endsWith(shown.mid(cut + 1)));
+        QVERIFY(shown.endsWith(QStringLiteral("' is not a valid floating point value.")));
+      }
+    }
+  }
+};
+
+ORVESSA_TEST_MAIN(WindowHostileTextTest)
+#include "window_hostile_text_test.moc"
