@@ -29,8 +29,8 @@ inline constexpr qsizetype kErrorBoxLongestText = 1000;
 // character made of two UTF-16 units is never cut in half. Only the box
 // shortens the text; the error's message stays whole.
 //   "'abc' is not a valid floating point value." -> unchanged
-//   "'777…(a million 7s)…777' is not a valid floating point value."
-//     -> "'777…777…777' is not a valid floating point value." (1000 characters)
+//   "'" + a million "7" + "' is not a valid floating point value."
+//     -> "'" + 498 "7" + "…" + 462 "7" + "' is not a valid floating point value."
 QString TextForErrorBox(const QString& text);
 
 // A message box with the text (as TextForErrorBox gives it) as plain text,
