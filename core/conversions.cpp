@@ -1,6 +1,9 @@
 #include "core/conversions.h"
 
+#include "core/conversions_internal.h"
 #include "core/fp_environment.h"
+#include "core/integer_paths.h"
+#include "core/number_text.h"
 #include "core/number_text_internal.h"
 
 namespace orvessa {
@@ -46,8 +49,9 @@ bool OutsideMinutesOrSeconds(double v) { return v < 0 || v > kLastMinuteOrSecond
 
 }  // namespace
 
-ConversionResult DecimalToHMS(std::string_view text) {
-  FpEnvironmentGuard guard;
+namespace detail {
+
+ConversionResult DecimalToHmsGeneral(std::string_view text) {
   // 1. 2. The value, 0 to 360; a negative zero is 0.
   const double value = ParseNumberUnguarded(text);
   if (value > kFullCircle || value < 0) return RangeFailure();
@@ -75,8 +79,7 @@ ConversionResult DecimalToHMS(std::string_view text) {
           false};
 }
 
-ConversionResult DecimalToDMS(std::string_view text) {
-  FpEnvironmentGuard guard;
+ConversionResult DecimalToDmsGeneral(std::string_view text) {
   // 1. 2. The value, -90 to 90.
   const double value = ParseNumberUnguarded(text);
   if (value > kPole || value < -kPole) return RangeFailure();
@@ -107,9 +110,8 @@ ConversionResult DecimalToDMS(std::string_view text) {
   return {std::move(out), false};
 }
 
-ConversionResult HMSToDecimal(std::string_view hoursText, std::string_view minutesText,
-                              std::string_view secondsText) {
-  FpEnvironmentGuard guard;
+ConversionResult HmsToDecimalGeneral(std::string_view hoursText, std::string_view minutesText,
+                                    std::string_view secondsText) {
   // 1. - 3. Each field is parsed and checked before the next is read.
   const double hours = ParseNumberUnguarded(hoursText);
   if (hours < 0 || hours > kFullDay) return RangeFailure();
@@ -126,9 +128,8 @@ ConversionResult HMSToDecimal(std::string_view hoursText, std::string_view minut
   return {FormatFixed4Unguarded(degrees), false};
 }
 
-ConversionResult DMSToDecimal(std::string_view signText, std::string_view degreesText,
-                              std::string_view minutesText, std::string_view secondsText) {
-  FpEnvironmentGuard guard;
+ConversionResult DmsToDecimalGeneral(std::string_view signText, std::string_view degreesText,
+                                    std::string_view minutesText, std::string_view secondsText) {
   // 1. - 3. Each field is parsed and checked before the next is read; the
   //    degrees carry no sign of their own.
   const double degrees = ParseNumberUnguarded(degreesText);
@@ -146,6 +147,70 @@ ConversionResult DMSToDecimal(std::string_view signText, std::string_view degree
   if (signText == "-") value = -value;
   // 7. -45.5000; a negative value that shows as zero has no minus.
   return {FormatFixed4Unguarded(value), false};
+}
+
+}  // namespace detail
+
+namespace {
+
+// Out of line, so that the integer paths below need no stack frame for the
+// guard.
+[[gnu::noinline]] ConversionResult DecimalToHmsGuarded(std::string_view text) {
+  FpEnvironmentGuard guard;
+  return detail::DecimalToHmsGeneral(text);
+}
+
+[[gnu::noinline]] ConversionResult DecimalToDmsGuarded(std::string_view text) {
+  FpEnvironmentGuard guard;
+  return detail::DecimalToDmsGeneral(text);
+}
+
+[[gnu::noinline]] ConversionResult HmsToDecimalGuarded(std::string_view hours, std::string_view minutes,
+                                                       std::string_view seconds) {
+  FpEnvironmentGuard guard;
+  return detail::HmsToDecimalGeneral(hours, minutes, seconds);
+}
+
+[[gnu::noinline]] ConversionResult DmsToDecimalGuarded(std::string_view sign, std::string_view degrees,
+                                                       std::string_view minutes, std::string_view seconds) {
+  FpEnvironmentGuard guard;
+  return detail::DmsToDecimalGeneral(sign, degrees, minutes, seconds);
+}
+
+}  // namespace
+
+// Typical inputs take the integer paths, which touch no floating-point state;
+// the rest, and every parse failure, take the general procedures under the
+// guard.
+
+ConversionResult DecimalToHMS(std::string_view text) {
+  ConversionResult result;
+  if (!detail::DecimalToHmsShort(text, DecimalSeparator(), result)) result = DecimalToHmsGuarded(text);
+  return result;
+}
+
+ConversionResult DecimalToDMS(std::string_view text) {
+  ConversionResult result;
+  if (!detail::DecimalToDmsShort(text, DecimalSeparator(), result)) result = DecimalToDmsGuarded(text);
+  return result;
+}
+
+ConversionResult HMSToDecimal(std::string_view hoursText, std::string_view minutesText,
+                              std::string_view secondsText) {
+  ConversionResult result;
+  if (!detail::HmsToDecimalShort(hoursText, minutesText, secondsText, DecimalSeparator(), result)) {
+    result = HmsToDecimalGuarded(hoursText, minutesText, secondsText);
+  }
+  return result;
+}
+
+ConversionResult DMSToDecimal(std::string_view signText, std::string_view degreesText,
+                              std::string_view minutesText, std::string_view secondsText) {
+  ConversionResult result;
+  if (!detail::DmsToDecimalShort(signText, degreesText, minutesText, secondsText, DecimalSeparator(), result)) {
+    result = DmsToDecimalGuarded(signText, degreesText, minutesText, secondsText);
+  }
+  return result;
 }
 
 std::string StellariumString(std::string_view ra, std::string_view dec) {

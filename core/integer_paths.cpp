@@ -214,9 +214,16 @@ constexpr auto kPowerOfTenDivisor = [] {
   return divisors;
 }();
 
-// round-to-double(round-to-64-bits(m / d)) as the bits of a positive double,
-// for 0 < m < 2^64 and a normalized divisor.
-std::uint64_t QuotientBits(std::uint64_t m, const NormalizedDivisor& divisor) {
+// m / d as its 64 leading bits q (2^63 ≤ q < 2^64), whether the rest rounds
+// them up, and the power of two: m / d ≈ (q + up) · 2^e.
+struct Quotient {
+  std::uint64_t q;
+  std::uint64_t up;  // 0 or 1
+  int e;
+};
+
+// For 0 < m < 2^64 and a normalized divisor.
+Quotient Divide(std::uint64_t m, const NormalizedDivisor& divisor) {
   // 1. Normalize m to a top bit of 1: m / d = (mn / dn) · 2^(lzd - lzm),
   //    with mn / dn between 1/2 and 2.
   const int lzm = std::countl_zero(m);
@@ -240,8 +247,13 @@ std::uint64_t QuotientBits(std::uint64_t m, const NormalizedDivisor& divisor) {
   //    is never exactly one half: that would make m / d an exact binary
   //    fraction of 65 significant bits, but an exact m / d is m'/2^j with
   //    m' ≤ m < 2^64.
-  const std::uint64_t up = r > dn - r ? 1 : 0;
+  return {q, r > dn - r ? 1ULL : 0ULL, e};
+}
 
+// round-to-double(round-to-64-bits(m / d)) as the bits of a positive double,
+// for 0 < m < 2^64 and a normalized divisor.
+std::uint64_t QuotientBits(std::uint64_t m, const NormalizedDivisor& divisor) {
+  const auto [q, up, e] = Divide(m, divisor);
   // 4. Round the extended value (q + up) · 2^e to 53 bits, nearest, ties to
   //    even: t is its 11 low bits (0x800 when the rounding up carried out of
   //    them), and adding 0x3FF plus the kept part's last bit carries into
@@ -445,6 +457,332 @@ std::size_t FormatFixed4Short(double v, char separator, char (&text)[kShortTextS
   WritePair(decimals / 100, out);
   WritePair(decimals % 100, out + 2);
   return static_cast<std::size_t>(out + kDecimals - text);
+}
+
+namespace {
+
+// A value sig · 2^exp of the extended format: sig < 2^64, zero when sig is 0.
+struct Extended {
+  std::uint64_t sig;
+  int exp;
+};
+
+// m / d rounded to 64 bits, for a normalized divisor; zero for m = 0.
+Extended Quotient64(std::uint64_t m, const NormalizedDivisor& divisor) {
+  if (m == 0) return {0, 0};
+  const auto [q, up, e] = Divide(m, divisor);
+  if (q + up == 0) return {1ULL << 63, e + 1};  // carried out of 64 bits
+  return {q + up, e};
+}
+
+// x · 2^exp rounded to 64 significant bits, nearest, ties to even.
+Extended RoundTo64(UInt128 x, int exp) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  if (high == 0) return {static_cast<std::uint64_t>(x), exp};
+  const int shift = 64 - std::countl_zero(high);  // the bits past 64
+  const UInt128 rounded = ShiftRightRounded(x, shift);
+  if (rounded >> 64 != 0) return {1ULL << 63, exp + shift + 1};  // carried up to 2^64
+  return {static_cast<std::uint64_t>(rounded), exp + shift};
+}
+
+// a + b rounded once to 64 bits, as the extended format adds. False when
+// their powers of two lie more than 63 apart, beyond an exact 128-bit sum.
+bool AddRounded(Extended a, Extended b, Extended& sum) {
+  if (a.sig == 0 || b.sig == 0) {
+    sum = a.sig == 0 ? b : a;
+    return true;
+  }
+  // The term with the higher power of two goes to the top of a 128-bit
+  // frame, the other below it, aligned: both below 2^127, so the sum fits.
+  const Extended& high = a.exp >= b.exp ? a : b;
+  const Extended& low = a.exp >= b.exp ? b : a;
+  const int apart = high.exp - low.exp;
+  if (apart > 63) return false;
+  constexpr int kFrame = 63;
+  sum = RoundTo64((static_cast<UInt128>(high.sig) << kFrame) + (static_cast<UInt128>(low.sig) << (kFrame - apart)),
+                  high.exp - kFrame);
+  return true;
+}
+
+// An extended value rounded to double, nearest, ties to even, as the bits
+// of a positive double; for zero or values in the normal range.
+std::uint64_t ToDoubleBits(Extended x) {
+  if (x.sig == 0) return 0;
+  const int lz = std::countl_zero(x.sig);
+  const std::uint64_t q = x.sig << lz;
+  const std::uint64_t kept = q >> kDroppedBits;
+  const std::uint64_t t = q & kDroppedMask;
+  const std::uint64_t significand = kept + ((t + (kDroppedHalf - 1) + (kept & 1)) >> kDroppedBits);
+  const auto belowBiased =
+      static_cast<std::uint64_t>(x.exp - lz + kDroppedBits + kDoubleFractionBits + kDoubleExponentBias - 1);
+  return (belowBiased << kDoubleFractionBits) + significand;
+}
+
+// A non-negative double as m · 2^q, m < 2^53 (zero when m is 0).
+struct Dyadic {
+  std::uint64_t m;
+  int q;
+};
+
+Dyadic ToDyadic(std::uint64_t bits) {
+  const Unpacked u = Unpack(std::bit_cast<double>(bits));
+  return {u.m, u.q};
+}
+
+// (v - WholePart(v)) × 60 for v ≥ 0, stored as a double: the difference is
+// exact, the product of a 53-bit fraction by 60 fits 59 bits and so is
+// exact in the extended format, and the store rounds it once, ties to even.
+Dyadic FractionTimes60(Dyadic v) {
+  constexpr std::uint64_t kSixty = 60;
+  if (v.m == 0 || v.q >= 0) return {0, 0};  // whole: no fraction
+  const std::uint64_t fraction = v.q <= -64 ? v.m : v.m & ((1ULL << -v.q) - 1);
+  const std::uint64_t product = fraction * kSixty;
+  if (product == 0) return {0, 0};
+  const int length = 64 - std::countl_zero(product);
+  if (length <= 53) return {product, v.q};
+  const int shift = length - 53;
+  const auto rounded = static_cast<std::uint64_t>(ShiftRightRounded(product, shift));
+  if (rounded == 1ULL << 53) return {rounded >> 1, v.q + shift + 1};
+  return {rounded, v.q + shift};
+}
+
+// WholePart of v ≥ 0 below 2^63.
+std::uint64_t WholeOf(Dyadic v) {
+  if (v.q >= 0) return v.m << v.q;
+  return v.q <= -64 ? 0 : v.m >> -v.q;
+}
+
+// RoundHalfEven of v ≥ 0 below 2^62.
+std::uint64_t RoundedOf(Dyadic v) {
+  if (v.q >= 0) return v.m << v.q;
+  if (v.q <= -64) return 0;  // below 2^-11
+  return static_cast<std::uint64_t>(ShiftRightRounded(v.m, -v.q));
+}
+
+constexpr std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+constexpr NormalizedDivisor kFifteen = Normalize(15);                // degrees per hour
+constexpr NormalizedDivisor kTwoHundredTwentyFive = Normalize(225);  // 3600 = 225 · 16
+
+// Appends the digits of n at out; returns the end.
+char* AppendNumber(std::uint64_t n, char* out) {
+  const int count = DigitCount(n);
+  WriteDigits(n, count, out);
+  return out + count;
+}
+
+char* AppendText(std::string_view piece, char* out) {
+  for (const char c : piece) *out++ = c;
+  return out;
+}
+
+// A panel's number read by the integer path, or why not.
+enum class Field { kRead, kDeclined, kOutOfRange };
+
+// The bits of the panel's number in 0 .. limit (a negative zero reads as
+// +0, which gives the same text in every conversion).
+Field ReadField(std::string_view text, char separator, double limit, std::uint64_t& bits) {
+  bits = ParseShortNumber(text, separator);
+  if (bits == kDeclined) return Field::kDeclined;
+  if (bits == kSignBit) bits = 0;
+  return (bits & kSignBit) != 0 || bits > Bits(limit) ? Field::kOutOfRange : Field::kRead;
+}
+
+ConversionResult RangeFailure() { return {"Error", true}; }
+
+}  // namespace
+
+bool DecimalToHmsShort(std::string_view text, char separator, ConversionResult& result) {
+  constexpr double kFullCircle = 360;
+  // 1. 2. The value, 0 to 360.
+  std::uint64_t bits;
+  switch (ReadField(text, separator, kFullCircle, bits)) {
+    case Field::kDeclined: return false;
+    case Field::kOutOfRange: result = RangeFailure(); return true;
+    case Field::kRead: break;
+  }
+  // 3. hours := value / 15, rounded to 64 bits and then to double; the
+  //    value's power of two goes straight into the exponent (all normal).
+  std::uint64_t hours = 0, minutes = 0, seconds = 0;
+  if (bits != 0) {
+    const Dyadic value = ToDyadic(bits);
+    const std::uint64_t hoursBits =
+        QuotientBits(value.m, kFifteen) + (static_cast<std::uint64_t>(static_cast<std::int64_t>(value.q)) << kDoubleFractionBits);
+    // 4. 5. Minutes and seconds from the fractions of the unrounded parts.
+    const Dyadic h = ToDyadic(hoursBits);
+    const Dyadic m = FractionTimes60(h);
+    const Dyadic s = FractionTimes60(m);
+    // 6. Only the seconds are rounded, half to even.
+    hours = WholeOf(h);
+    minutes = WholeOf(m);
+    seconds = RoundedOf(s);
+  }
+  // 7. Carries; hours never wrap.
+  if (seconds == 60) {
+    seconds = 0;
+    ++minutes;
+  }
+  if (minutes == 60) {
+    minutes = 0;
+    ++hours;
+  }
+  // 8. 8h 13m 49s
+  char out[kShortTextSize];
+  char* end = AppendNumber(hours, out);
+  end = AppendText("h ", end);
+  end = AppendNumber(minutes, end);
+  end = AppendText("m ", end);
+  end = AppendNumber(seconds, end);
+  *end++ = 's';
+  result.text.assign(out, end);
+  result.rangeFailure = false;
+  return true;
+}
+
+bool DecimalToDmsShort(std::string_view text, char separator, ConversionResult& result) {
+  constexpr std::uint64_t kPoleBits = Bits(90.0);
+  // 1. 2. The value, -90 to 90.
+  const std::uint64_t bits = ParseShortNumber(text, separator);
+  if (bits == kDeclined) return false;
+  const std::uint64_t magnitude = bits & ~kSignBit;
+  if (magnitude > kPoleBits) {
+    result = RangeFailure();
+    return true;
+  }
+  // 3. - 5. Arcminutes and arcseconds are magnitudes, taken from |value|;
+  //    whole degrees truncate toward zero.
+  const Dyadic value = ToDyadic(magnitude);
+  const Dyadic m = FractionTimes60(value);
+  const Dyadic s = FractionTimes60(m);
+  std::uint64_t degrees = WholeOf(value);
+  std::uint64_t minutes = WholeOf(m);
+  std::uint64_t seconds = RoundedOf(s);
+  // 6. A carry into the degrees moves them away from zero.
+  if (seconds == 60) {
+    seconds = 0;
+    ++minutes;
+  }
+  if (minutes == 60) {
+    minutes = 0;
+    ++degrees;
+  }
+  // 7. -0° 30' 0" for -0.5; a negative zero is not below 0.
+  char out[kShortTextSize];
+  char* end = out;
+  if (magnitude != 0 && (bits & kSignBit) != 0) *end++ = '-';
+  end = AppendNumber(degrees, end);
+  end = AppendText("\u00B0 ", end);
+  end = AppendNumber(minutes, end);
+  end = AppendText("' ", end);
+  end = AppendNumber(seconds, end);
+  *end++ = '"';
+  result.text.assign(out, end);
+  result.rangeFailure = false;
+  return true;
+}
+
+namespace {
+
+// Reads the three boxes of a sexagesimal panel in order, each checked before
+// the next is read, and the upper bound that needs the other two at zero.
+// kRead leaves the three values' bits in `bits`.
+Field ReadSexagesimal(std::string_view whole, std::string_view minutes, std::string_view seconds, char separator,
+                      double wholeLimit, std::uint64_t (&bits)[3]) {
+  constexpr double kLastMinuteOrSecond = 59;  // 59.5 is refused, though below 60
+  const std::string_view texts[3] = {whole, minutes, seconds};
+  const double limits[3] = {wholeLimit, kLastMinuteOrSecond, kLastMinuteOrSecond};
+  for (int i = 0; i < 3; ++i) {
+    const Field field = ReadField(texts[i], separator, limits[i], bits[i]);
+    if (field != Field::kRead) return field;
+  }
+  if (bits[0] == Bits(wholeLimit) && (bits[1] != 0 || bits[2] != 0)) return Field::kOutOfRange;
+  return Field::kRead;
+}
+
+// The extended value of a double m · 2^q.
+Extended ToExtended(Dyadic v) { return {v.m, v.q}; }
+
+Extended Scaled(Extended x, int power) { return {x.sig, x.exp + power}; }
+
+// Writes FormatFixed4 of the double with these bits into the result; false
+// if that path declines.
+bool Fixed4Result(std::uint64_t bits, char separator, ConversionResult& result) {
+  char text[kShortTextSize];
+  const std::size_t length = FormatFixed4Short(std::bit_cast<double>(bits), separator, text);
+  if (length == 0) return false;
+  result.text.assign(text, length);
+  result.rangeFailure = false;
+  return true;
+}
+
+}  // namespace
+
+bool HmsToDecimalShort(std::string_view hoursText, std::string_view minutesText, std::string_view secondsText,
+                       char separator, ConversionResult& result) {
+  constexpr double kFullDay = 24;
+  // 1. - 4. The three fields, each in range, and 24 hours only on the dot.
+  std::uint64_t bits[3];
+  switch (ReadSexagesimal(hoursText, minutesText, secondsText, separator, kFullDay, bits)) {
+    case Field::kDeclined: return false;
+    case Field::kOutOfRange: result = RangeFailure(); return true;
+    case Field::kRead: break;
+  }
+  // 5. 6. 123.4542
+  std::uint64_t degrees;
+  return HmsDegreesBits(bits[0], bits[1], bits[2], degrees) && Fixed4Result(degrees, separator, result);
+}
+
+bool HmsDegreesBits(std::uint64_t hoursBits, std::uint64_t minutesBits, std::uint64_t secondsBits,
+                    std::uint64_t& degrees) {
+  const Dyadic hours = ToDyadic(hoursBits);
+  const Dyadic minutes = ToDyadic(minutesBits);
+  const Dyadic seconds = ToDyadic(secondsBits);
+  // hours × 15 (57 bits, exact) plus minutes / 4 (exact), rounded to 64
+  // bits; plus seconds / 240 = (seconds / 15) / 16, itself rounded to 64
+  // bits; the total rounded to 64 bits, then stored as a double.
+  constexpr std::uint64_t kDegreesPerHour = 15;
+  Extended sum, total;
+  if (!AddRounded({hours.m * kDegreesPerHour, hours.q}, Scaled(ToExtended(minutes), -2), sum) ||
+      !AddRounded(sum, Scaled(Quotient64(seconds.m, kFifteen), seconds.q - 4), total)) {
+    return false;
+  }
+  degrees = ToDoubleBits(total);
+  return true;
+}
+
+bool DmsToDecimalShort(std::string_view signText, std::string_view degreesText, std::string_view minutesText,
+                       std::string_view secondsText, char separator, ConversionResult& result) {
+  constexpr double kPole = 90;
+  // 1. - 4. The three fields, each in range, and 90 degrees only on the dot.
+  std::uint64_t bits[3];
+  switch (ReadSexagesimal(degreesText, minutesText, secondsText, separator, kPole, bits)) {
+    case Field::kDeclined: return false;
+    case Field::kOutOfRange: result = RangeFailure(); return true;
+    case Field::kRead: break;
+  }
+  // 5. The value.
+  std::uint64_t value;
+  if (!DmsDegreesBits(bits[0], bits[1], bits[2], value)) return false;
+  // 6. Only the sign text "-" negates. 7. -45.5000
+  if (signText == "-") value ^= kSignBit;
+  return Fixed4Result(value, separator, result);
+}
+
+bool DmsDegreesBits(std::uint64_t degreesBits, std::uint64_t minutesBits, std::uint64_t secondsBits,
+                    std::uint64_t& value) {
+  const Dyadic degrees = ToDyadic(degreesBits);
+  const Dyadic minutes = ToDyadic(minutesBits);
+  const Dyadic seconds = ToDyadic(secondsBits);
+  // minutes / 60 = (minutes / 15) / 4, rounded to 64 bits, plus degrees,
+  // rounded; plus seconds / 3600 = (seconds / 225) / 16, rounded; the total
+  // rounded to 64 bits, then stored as a double.
+  Extended sum, total;
+  if (!AddRounded(Scaled(Quotient64(minutes.m, kFifteen), minutes.q - 2), ToExtended(degrees), sum) ||
+      !AddRounded(sum, Scaled(Quotient64(seconds.m, kTwoHundredTwentyFive), seconds.q - 4), total)) {
+    return false;
+  }
+  value = ToDoubleBits(total);
+  return true;
 }
 
 }  // namespace orvessa::detail

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/conversions.h"
+
 namespace orvessa::detail {
 
 // What ParseShortNumber gives for a text it declines: the bits of a NaN,
@@ -47,6 +49,27 @@ std::size_t FormatFixed4Short(double v, char separator, char (&text)[kShortTextS
 std::uint64_t Reciprocal(std::uint64_t d);
 std::uint64_t DivideNormalized(std::uint64_t u1, std::uint64_t u0, std::uint64_t d, std::uint64_t reciprocal,
                                std::uint64_t& remainder);
+
+// The four conversions on texts that ParseShortNumber reads, with every
+// step in integer arithmetic: each sets `result` (a result text or a range
+// failure) and returns true, or returns false, leaving `result` alone, to
+// decline the input to the general procedure (a field it cannot read, a
+// value beyond its reach). Same texts as the conversions of
+// core/conversions.h.
+bool DecimalToHmsShort(std::string_view text, char separator, ConversionResult& result);
+bool DecimalToDmsShort(std::string_view text, char separator, ConversionResult& result);
+bool HmsToDecimalShort(std::string_view hours, std::string_view minutes, std::string_view seconds, char separator,
+                       ConversionResult& result);
+bool DmsToDecimalShort(std::string_view sign, std::string_view degrees, std::string_view minutes,
+                       std::string_view seconds, char separator, ConversionResult& result);
+
+// The sums of HMSToDecimal (hours × 15 + minutes / 4 + seconds / 240) and
+// DMSToDecimal (minutes / 60 + degrees + seconds / 3600), each step rounded
+// to 64 bits and the total to double, from and to the bits of non-negative
+// doubles that are zero or at least 2^-1000. False when two terms lie too
+// far apart for an exact 128-bit sum (the caller declines).
+bool HmsDegreesBits(std::uint64_t hours, std::uint64_t minutes, std::uint64_t seconds, std::uint64_t& degrees);
+bool DmsDegreesBits(std::uint64_t degrees, std::uint64_t minutes, std::uint64_t seconds, std::uint64_t& value);
 
 // round-to-double(round-to-64-bits(m / d)), as the bits of a positive
 // double, for 0 < m < 2^64 and 1 <= d < 2^63: the quotient lies between

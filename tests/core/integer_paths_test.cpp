@@ -7,12 +7,14 @@
 #include <cmath>
 #include <limits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
 #include <string>
 
+#include "core/conversions_internal.h"
 #include "core/fp_environment.h"
 #include "core/integer_paths.h"
 #include "core/number_text.h"
@@ -261,6 +263,131 @@ TEST(FormatWholeShort, AgreesWithTheGeneralProcedure) {
   for (double v : {0.5, -2.5, 1e15, 1e-310, std::numeric_limits<double>::infinity()}) {
     EXPECT_FALSE(WholeShort(v).has_value()) << v;
   }
+}
+
+// A conversion's outcome as one text: the result, "range failure", or the
+// parse failure's message.
+std::string Outcome(const ConversionResult& r) { return r.rangeFailure ? "range failure: " + r.text : r.text; }
+
+template <typename Convert>
+std::string GeneralOutcome(Convert&& convert) {
+  FpEnvironmentGuard guard;
+  try {
+    return Outcome(convert());
+  } catch (const Exception& e) {
+    return std::string("parse failure: ") + e.what();
+  }
+}
+
+// Typed texts for the conversions: numbers with 0 to 12 decimals across and
+// a little beyond each field's range, exact ties of the rounded seconds
+// ((2j + 1) / 32 degrees is an odd number of half seconds of time and of
+// arc), values just short of a carry, and a few with exponents.
+class FieldMaker {
+ public:
+  explicit FieldMaker(unsigned seed) : random_(seed) {}
+
+  std::string operator()(double low, double high) {
+    char text[64];
+    switch (Pick(0, 5)) {
+      case 0:  // an exact tie of the seconds
+        std::snprintf(text, sizeof text, "%.5f", (2.0 * Pick(0, 11519) + 1) / 32 * (Pick(0, 3) == 0 ? -1 : 1));
+        break;
+      case 1:  // just short of a whole unit: carries
+        std::snprintf(text, sizeof text, "%.*f", Pick(4, 9), Pick(0, static_cast<int>(high)) - std::pow(10.0, -Pick(3, 8)));
+        break;
+      case 2:
+        std::snprintf(text, sizeof text, "%de%d", Pick(1, 9999), -Pick(0, 4));
+        break;
+      default:
+        std::snprintf(text, sizeof text, "%.*f", Pick(0, 12),
+                      std::uniform_real_distribution<double>(low - 1, high + 1)(random_));
+        break;
+    }
+    return text;
+  }
+
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+TEST(ConversionsShort, AgreeWithTheGeneralProcedures) {
+  constexpr int kCases = 300'000;
+  FieldMaker make(99);
+  int taken = 0;
+  for (int i = 0; i < kCases; ++i) {
+    ConversionResult fast;
+    const std::string ra = make(0, 360);
+    if (DecimalToHmsShort(ra, '.', fast)) {
+      ++taken;
+      ASSERT_EQ(Outcome(fast), GeneralOutcome([&] { return DecimalToHmsGeneral(ra); })) << ra;
+    }
+    const std::string dec = make(-90, 90);
+    if (DecimalToDmsShort(dec, '.', fast)) {
+      ++taken;
+      ASSERT_EQ(Outcome(fast), GeneralOutcome([&] { return DecimalToDmsGeneral(dec); })) << dec;
+    }
+    const std::string h = make(0, 24), m = make(0, 59), sec = make(0, 59);
+    if (HmsToDecimalShort(h, m, sec, '.', fast)) {
+      ++taken;
+      ASSERT_EQ(Outcome(fast), GeneralOutcome([&] { return HmsToDecimalGeneral(h, m, sec); }))
+          << h << " " << m << " " << sec;
+    }
+    const std::string sign = make.Pick(0, 1) ? "-" : "+", d = make(0, 90);
+    if (DmsToDecimalShort(sign, d, m, sec, '.', fast)) {
+      ++taken;
+      ASSERT_EQ(Outcome(fast), GeneralOutcome([&] { return DmsToDecimalGeneral(sign, d, m, sec); }))
+          << sign << " " << d << " " << m << " " << sec;
+    }
+  }
+  EXPECT_GT(taken, 4 * kCases * 9 / 10);
+}
+
+// The sums against the x87 unit, on random doubles in the fields' ranges:
+// at full precision every rounding to 64 bits can show in the double.
+TEST(ConversionsShort, SumsMatchTheX87Unit) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> hours(0, 24), sixty(0, 59), pole(0, 90);
+  int compared = 0;
+  for (int i = 0; i < 1'000'000; ++i) {
+    const double h = i % 7 == 0 ? std::floor(hours(random)) : hours(random);
+    const double m = i % 5 == 0 ? std::floor(sixty(random)) : sixty(random);
+    const double s = i % 11 == 0 ? 0 : sixty(random);
+    const double d = pole(random);
+    std::uint64_t fast;
+    long double x87;
+    {
+      FpEnvironmentGuard guard;
+      x87 = static_cast<long double>(h) * 15 + m / 4.0L + s / 240.0L;
+    }
+    if (HmsDegreesBits(Bits(h), Bits(m), Bits(s), fast)) {
+      ++compared;
+      ASSERT_EQ(fast, Bits(static_cast<double>(x87))) << std::hexfloat << h << " " << m << " " << s;
+    }
+    {
+      FpEnvironmentGuard guard;
+      x87 = static_cast<long double>(m) / 60 + d + s / 3600.0L;
+    }
+    if (DmsDegreesBits(Bits(d), Bits(m), Bits(s), fast)) {
+      ++compared;
+      ASSERT_EQ(fast, Bits(static_cast<double>(x87))) << std::hexfloat << d << " " << m << " " << s;
+    }
+  }
+  EXPECT_GT(compared, 1'900'000);
+}
+
+TEST(ConversionsShort, DeclineWhatTheyCannotRead) {
+  ConversionResult result{"untouched", false};
+  EXPECT_FALSE(DecimalToHmsShort("abc", '.', result));
+  EXPECT_FALSE(DecimalToDmsShort("1e400", '.', result));
+  EXPECT_FALSE(HmsToDecimalShort("12", "", "0", '.', result));
+  EXPECT_FALSE(DmsToDecimalShort("+", "5", "0", "x", '.', result));
+  EXPECT_EQ(result.text, "untouched");
+  // A range failure before the unreadable field is the path's own answer.
+  ASSERT_TRUE(HmsToDecimalShort("25", "abc", "0", '.', result));
+  EXPECT_TRUE(result.rangeFailure);
 }
 
 }  // namespace
