@@ -223,7 +223,7 @@ struct Quotient {
 };
 
 // For 0 < m < 2^64 and a normalized divisor.
-Quotient Divide(std::uint64_t m, const NormalizedDivisor& divisor) {
+[[gnu::always_inline]] inline Quotient Divide(std::uint64_t m, const NormalizedDivisor& divisor) {
   // 1. Normalize m to a top bit of 1: m / d = (mn / dn) · 2^(lzd - lzm),
   //    with mn / dn between 1/2 and 2.
   const int lzm = std::countl_zero(m);
@@ -494,13 +494,15 @@ bool AddRounded(Extended a, Extended b, Extended& sum) {
   }
   // The term with the higher power of two goes to the top of a 128-bit
   // frame, the other below it, aligned: both below 2^127, so the sum fits.
-  const Extended& high = a.exp >= b.exp ? a : b;
-  const Extended& low = a.exp >= b.exp ? b : a;
-  const int apart = high.exp - low.exp;
+  const bool aHigher = a.exp >= b.exp;
+  const std::uint64_t highSig = aHigher ? a.sig : b.sig;
+  const std::uint64_t lowSig = aHigher ? b.sig : a.sig;
+  const int highExp = aHigher ? a.exp : b.exp;
+  const int apart = aHigher ? a.exp - b.exp : b.exp - a.exp;
   if (apart > 63) return false;
   constexpr int kFrame = 63;
-  sum = RoundTo64((static_cast<UInt128>(high.sig) << kFrame) + (static_cast<UInt128>(low.sig) << (kFrame - apart)),
-                  high.exp - kFrame);
+  sum = RoundTo64((static_cast<UInt128>(highSig) << kFrame) + (static_cast<UInt128>(lowSig) << (kFrame - apart)),
+                  highExp - kFrame);
   return true;
 }
 
