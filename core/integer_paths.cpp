@@ -71,12 +71,12 @@ Unpacked Unpack(double v) {
 }
 
 // x rounded to a whole number of units of 2^shift, ties to even, for
-// 0 < shift < 128; the result is in those units.
+// 0 < shift < 128 and x + 2^(shift-1) < 2^128; the result is in those units. Adding half a
+// unit less one, plus the last kept bit, carries into the kept part exactly
+// when the rest is past half, or at half with an odd kept part.
 UInt128 ShiftRightRounded(UInt128 x, int shift) {
-  const UInt128 kept = x >> shift;
-  const UInt128 rest = x & ((static_cast<UInt128>(1) << shift) - 1);
-  const UInt128 half = static_cast<UInt128>(1) << (shift - 1);
-  return rest > half || (rest == half && (kept & 1) != 0) ? kept + 1 : kept;
+  const UInt128 lastKept = (x >> shift) & 1;
+  return (x + ((static_cast<UInt128>(1) << (shift - 1)) - 1) + lastKept) >> shift;
 }
 
 // The bits of the smallest double not below 10^k, for |k| ≤ 8, made from
@@ -475,14 +475,13 @@ Extended Quotient64(std::uint64_t m, const NormalizedDivisor& divisor) {
   return {q + up, e};
 }
 
-// x · 2^exp rounded to 64 significant bits, nearest, ties to even.
+// x · 2^exp rounded to 64 significant bits, nearest, ties to even, for
+// 2^64 ≤ x ≤ 2^128 - 2^64. A carry up to 2^64 leaves 2^63 one place up.
 Extended RoundTo64(UInt128 x, int exp) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high == 0) return {static_cast<std::uint64_t>(x), exp};
-  const int shift = 64 - std::countl_zero(high);  // the bits past 64
+  const int shift = 64 - std::countl_zero(static_cast<std::uint64_t>(x >> 64));  // the bits past 64
   const UInt128 rounded = ShiftRightRounded(x, shift);
-  if (rounded >> 64 != 0) return {1ULL << 63, exp + shift + 1};  // carried up to 2^64
-  return {static_cast<std::uint64_t>(rounded), exp + shift};
+  const auto carry = static_cast<int>(rounded >> 64);
+  return {static_cast<std::uint64_t>(rounded >> carry), exp + shift + carry};
 }
 
 // a + b rounded once to 64 bits, as the extended format adds. False when
@@ -493,7 +492,9 @@ bool AddRounded(Extended a, Extended b, Extended& sum) {
     return true;
   }
   // The term with the higher power of two goes to the top of a 128-bit
-  // frame, the other below it, aligned: both below 2^127, so the sum fits.
+  // frame, the other below it, aligned: both below 2^127 - 2^63, so the sum
+  // and its rounding fit, and the higher term (a double's significand or a
+  // normalized quotient, at least 2^52) keeps the sum at 2^115 or more.
   const bool aHigher = a.exp >= b.exp;
   const std::uint64_t highSig = aHigher ? a.sig : b.sig;
   const std::uint64_t lowSig = aHigher ? b.sig : a.sig;
