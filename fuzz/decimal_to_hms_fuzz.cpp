@@ -19,18 +19,10 @@ void CheckHms(std::string_view text, const Outcome& got, std::string_view input)
   double value = 0;
   if (!orvessa::fuzz::FieldPasses(text, 0, 360, got, value, input)) return;
   FUZZ_CHECK(got.kind == Outcome::Kind::kText, input) << orvessa::fuzz::Describe(got);
-  const std::string_view r = got.text;
-  std::size_t pos = 0;
-  long h = 0, m = 0, s = 0;
-  const auto piece = [&](std::string_view p) {
-    const bool ok = r.substr(pos, p.size()) == p;
-    pos += p.size();
-    return ok;
-  };
-  FUZZ_CHECK(orvessa::fuzz::ReadPlainWhole(r, pos, h) && piece("h ") && orvessa::fuzz::ReadPlainWhole(r, pos, m) &&
-                 piece("m ") && orvessa::fuzz::ReadPlainWhole(r, pos, s) && piece("s") && pos == r.size(),
-             input)
+  orvessa::fuzz::Sexagesimal r;
+  FUZZ_CHECK(orvessa::fuzz::ReadSexagesimal(got.text, {"h ", "m ", "s"}, r) && !r.minus, input)
       << "not the shape of a right ascension: '" << got.text << "'";
+  const auto [h, m, s] = r.parts;
   FUZZ_CHECK(h <= 24 && m <= 59 && s <= 59, input) << "part out of range: '" << got.text << "'";
   FUZZ_CHECK(h < 24 || (m == 0 && s == 0), input) << "beyond 24 hours: '" << got.text << "'";
   // value x 240 is exact in the extended format: 53 bits times 4 bits.
@@ -49,9 +41,7 @@ void CheckHms(std::string_view text, const Outcome& got, std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  orvessa::fuzz::ForEachSeparator([&](char) {
-    const Outcome got = orvessa::fuzz::RunConversionEverywhere([&] { return orvessa::DecimalToHMS(text); }, text);
-    CheckHms(text, got, text);
-  });
+  orvessa::fuzz::FuzzConversion(text, [&] { return orvessa::DecimalToHMS(text); },
+                                [&](char, const Outcome& got) { CheckHms(text, got, text); });
   return 0;
 }

@@ -98,10 +98,10 @@ Outcome RunGuarded(Environment environment, std::string_view input, const Call& 
     Catch(out, input, [&] { call(out); });
     after = FpState::Read();
   }
-  FUZZ_CHECK(after == before, input) << "floating-point state changed by the call: x87 control " << Hex(before.x87Control)
-                                     << " -> " << Hex(after.x87Control) << ", x87 status " << Hex(before.x87Status)
-                                     << " -> " << Hex(after.x87Status) << ", MXCSR " << Hex(before.mxcsr) << " -> "
-                                     << Hex(after.mxcsr);
+  FUZZ_CHECK(after == before, input)
+      << "floating-point state changed by the call: x87 control " << Hex(before.x87Control) << " -> "
+      << Hex(after.x87Control) << ", x87 status " << Hex(before.x87Status) << " -> " << Hex(after.x87Status)
+      << ", MXCSR " << Hex(before.mxcsr) << " -> " << Hex(after.mxcsr);
   return out;
 }
 
@@ -238,6 +238,22 @@ bool FieldPasses(std::string_view text, double low, double high, const Outcome& 
   return true;
 }
 
+bool FieldsPass(const std::string (&texts)[3], double firstLimit, const Outcome& got, double (&values)[3],
+                std::string_view input) {
+  // 59.5 minutes or seconds are refused, though below 60.
+  constexpr double kLastMinuteOrSecond = 59;
+  for (int i = 0; i < 3; ++i) {
+    if (!FieldPasses(texts[i], 0, i == 0 ? firstLimit : kLastMinuteOrSecond, got, values[i], input)) return false;
+  }
+  if (values[0] == firstLimit && (values[1] > 0 || values[2] > 0)) {
+    FUZZ_CHECK(got.kind == Outcome::Kind::kRangeFailure, input)
+        << firstLimit << " only with zero minutes and seconds: " << Describe(got);
+    return false;
+  }
+  FUZZ_CHECK(got.kind == Outcome::Kind::kText, input) << Describe(got);
+  return true;
+}
+
 namespace {
 
 // How far from a tie the exact value must be for the rounding to be decided:
@@ -248,7 +264,8 @@ void CheckRounded(long double shown, long double exactUnits, std::string_view wh
   FUZZ_CHECK(std::fabs(shown - exactUnits) <= 0.5L + kTieMargin, input)
       << what << ": " << shown << " is more than half a unit from " << exactUnits;
   if (std::fabs(exactUnits - std::floor(exactUnits) - 0.5L) > kTieMargin) {
-    FUZZ_CHECK(shown == std::round(exactUnits), input) << what << ": " << shown << " is not the nearest to " << exactUnits;
+    FUZZ_CHECK(shown == std::round(exactUnits), input)
+        << what << ": " << shown << " is not the nearest to " << exactUnits;
   }
 }
 
@@ -277,7 +294,8 @@ void CheckWholeSeconds(long shown, long double exact, bool exactParts, std::stri
   // Minutes and hours are even counts of seconds, so the parity of the total
   // is that of the seconds part.
   if (exactParts && exact - std::floor(exact) == 0.5L) {
-    FUZZ_CHECK(shown % 2 == 0, input) << "a tie of " << exact << " seconds must go to the even neighbour, not " << shown;
+    FUZZ_CHECK(shown % 2 == 0, input)
+        << "a tie of " << exact << " seconds must go to the even neighbour, not " << shown;
   }
 }
 
@@ -287,6 +305,22 @@ void ForEachSeparator(const std::function<void(char)>& body) {
     body(separator);
   }
   SetDecimalSeparator('.');
+}
+
+void FuzzConversion(std::string_view input, const std::function<ConversionResult()>& convert,
+                    const std::function<void(char, const Outcome&)>& check) {
+  ForEachSeparator([&](char separator) { check(separator, RunConversionEverywhere(convert, input)); });
+}
+
+bool ReadSexagesimal(std::string_view text, const std::string_view (&marks)[3], Sexagesimal& out) {
+  std::size_t pos = 0;
+  out.minus = !text.empty() && text[0] == '-';
+  if (out.minus) ++pos;
+  for (int i = 0; i < 3; ++i) {
+    if (!ReadPlainWhole(text, pos, out.parts[i]) || text.substr(pos, marks[i].size()) != marks[i]) return false;
+    pos += marks[i].size();
+  }
+  return pos == text.size();
 }
 
 bool ReadPlainWhole(std::string_view text, std::size_t& pos, long& value) {

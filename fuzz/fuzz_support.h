@@ -114,6 +114,15 @@ void CheckParseFailureMessage(const Outcome& outcome, std::string_view text, std
 bool FieldPasses(std::string_view text, double low, double high, const Outcome& got, double& value,
                  std::string_view input);
 
+// The three fields of a sexagesimal panel, as the conversion must test them:
+// parsed and range-tested in order (the first from 0 to `firstLimit`, the
+// others from 0 to 59), the first failure ending the call, then the first
+// field at its limit only with the other two zero. Returns true, with the
+// values, when all pass and `got` is a result text; otherwise checks that
+// `got` is the failure the fields cause.
+bool FieldsPass(const std::string (&texts)[3], double firstLimit, const Outcome& got, double (&values)[3],
+                std::string_view input);
+
 // A decimal result: an optional "-", the whole degrees without leading
 // zeros, the separator, four decimals; never "-0.0000"; the minus exactly
 // when `exact` is negative and the text is not zero; within half a unit of
@@ -134,6 +143,20 @@ inline bool IsDouble(long double x) { return static_cast<long double>(static_cas
 
 // Runs `body` once with each decimal separator the program may be given.
 void ForEachSeparator(const std::function<void(char)>& body);
+
+// Runs a conversion under each decimal separator and every caller
+// environment, and hands each separator's outcome to `check`.
+void FuzzConversion(std::string_view input, const std::function<ConversionResult()>& convert,
+                    const std::function<void(char separator, const Outcome&)>& check);
+
+// A sexagesimal result text: an optional "-", then three whole numbers
+// without leading zeros, each followed by its mark ("h ", "m ", "s").
+struct Sexagesimal {
+  bool minus = false;
+  long parts[3] = {};
+};
+// False when the text has any other shape.
+bool ReadSexagesimal(std::string_view text, const std::string_view (&marks)[3], Sexagesimal& out);
 
 // Reads an unsigned whole number written without leading zeros ("0" alone
 // is fine) at text[pos...]; advances pos. False when there is none or it has

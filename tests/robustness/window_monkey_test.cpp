@@ -67,7 +67,8 @@ std::string Std(const QString& s) { return s.toStdString(); }
 
 // Characters the monkey types: the number syntax, letters, the separators of
 // other locales, and a few that are not ASCII.
-const QString kAlphabet = QString::fromUtf8("0123456789012345678901234567890123456789.+-eE ,x\u00E9\u00B0\U0001F52D\u05D0");
+const QString kAlphabet =
+    QString::fromUtf8("0123456789012345678901234567890123456789.+-eE ,x\u00E9\u00B0\U0001F52D\u05D0");
 
 }  // namespace
 
@@ -273,7 +274,8 @@ class WindowMonkeyTest : public WindowsTestCase {
       QVERIFY2(recorder_->beeps.size() == beeps + (wantBeep ? 1 : 0), qPrintable(where + "\nbeep"));
       QVERIFY2(recorder_->errors.size() == errors + (wantError.isEmpty() ? 0 : 1), qPrintable(where + "\nerror box"));
       if (!wantError.isEmpty()) {
-        QVERIFY2(recorder_->errors.back().text == wantError, qPrintable(where + "\nerror: " + recorder_->errors.back().text));
+        QVERIFY2(recorder_->errors.back().text == wantError,
+                 qPrintable(where + "\nerror: " + recorder_->errors.back().text));
         QVERIFY2(recorder_->errors.back().caption == QLatin1String("Orvessa"), qPrintable(where));
       }
       if (clicked >= 0 && clicked < 4 && !wantBeep && wantError.isEmpty()) ++results;
