@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <iterator>
 
 namespace orvessa::detail {
@@ -50,6 +51,19 @@ constexpr std::uint64_t kDroppedMask = (1ULL << kDroppedBits) - 1;
 constexpr std::uint64_t kDroppedHalf = 1ULL << (kDroppedBits - 1);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The four characters at p, when all are digits, as their value: both
+// nibble tests are made on all four bytes at once, and the digits are
+// combined pairwise (10·d0 + d1, 10·d2 + d3), then the pairs.
+bool ReadFourDigits(const char* p, std::uint32_t& value) {
+  std::uint32_t x;
+  std::memcpy(&x, p, sizeof x);  // p[0] in the lowest byte
+  if (((x & 0xF0F0F0F0u) | (((x + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return false;
+  x -= 0x30303030u;
+  x = x * 10 + (x >> 8);
+  value = (x & 0xFFu) * 100 + ((x >> 16) & 0xFFu);
+  return true;
+}
 
 __extension__ typedef unsigned __int128 UInt128;
 
@@ -252,7 +266,7 @@ struct Quotient {
 
 // round-to-double(round-to-64-bits(m / d)) as the bits of a positive double,
 // for 0 < m < 2^64 and a normalized divisor.
-std::uint64_t QuotientBits(std::uint64_t m, const NormalizedDivisor& divisor) {
+[[gnu::always_inline]] inline std::uint64_t QuotientBits(std::uint64_t m, const NormalizedDivisor& divisor) {
   const auto [q, up, e] = Divide(m, divisor);
   // 4. Round the extended value (q + up) · 2^e to 53 bits, nearest, ties to
   //    even: t is its 11 low bits (0x800 when the rounding up carried out of
@@ -301,6 +315,10 @@ std::uint64_t ParseShortNumber(std::string_view text, char separator) {
     ++p;
     readSomething = true;
     const char* const fractionStart = p;
+    for (std::uint32_t four; end - p >= 4 && count <= kMaxShortDigits - 4 && ReadFourDigits(p, four); p += 4) {
+      count += 4;
+      digits = digits * 10000 + four;
+    }
     for (; p != end && IsDigit(*p); ++p) {
       if (++count > kMaxShortDigits) return kDeclined;
       digits = digits * 10 + static_cast<unsigned>(*p - '0');

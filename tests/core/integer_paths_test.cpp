@@ -75,6 +75,13 @@ class TextMaker {
       if (Pick(0, 9) != 0) text += std::to_string(Pick(0, 30));
     }
     if (Pick(0, 8) == 0) text.append(static_cast<std::size_t>(Pick(1, 3)), ' ');
+    // Now and then a character next to the digits in the code table, or
+    // none of ours, in place of one: the text must then be refused alike.
+    if (!text.empty() && Pick(0, 9) == 0) {
+      constexpr char kStrangers[] = ":/;<=>?@`x ,.+-eE\x80\xff\xfa";
+      text[static_cast<std::size_t>(Pick(0, static_cast<int>(text.size()) - 1))] =
+          kStrangers[Pick(0, sizeof kStrangers - 2)];
+    }
     return text;
   }
 
