@@ -14,27 +14,7 @@ namespace orvessa {
 namespace {
 
 // 10^0 .. 10^18 as integers; 10^18 < 2^63.
-constexpr std::uint64_t kIntPowerOfTen[19] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-};
+constexpr const auto& kIntPowerOfTen = kIntegerPowerOfTen;
 
 // GCC's 128-bit integer; enough for m·5^j with m < 2^53 and j ≤ 27.
 __extension__ typedef unsigned __int128 UInt128;

@@ -5,42 +5,19 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/number_text_internal.h"
+#include "core/powers_of_ten.h"
+
 namespace orvessa::detail {
 
 namespace {
 
-// 10^0 .. 10^19; 10^19 < 2^64.
-constexpr std::uint64_t kPowerOfTenInt[20] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL,
-};
+constexpr const auto& kPowerOfTenInt = kIntegerPowerOfTen;  // 10^0 .. 10^19
 
 // Nineteen digits always fit 64 bits (10^19 - 1 < 2^64).
 constexpr int kMaxShortDigits = 19;
 // The smallest scale whose divisor 10^-e is below 2^63.
 constexpr int kMinShortScale = -18;
-// Exponents of up to three digits below 500 read whole: the general reading
-// stops only at 500.
-constexpr int kMaxShortExponentDigits = 3;
-constexpr int kExponentReadLimit = 500;
 
 constexpr std::uint64_t kSignBit = 1ULL << 63;
 constexpr int kDoubleFractionBits = 52;
@@ -328,23 +305,11 @@ std::uint64_t ParseShortNumber(std::string_view text, char separator) {
   // 5. Not a number: the general procedure raises the error.
   if (!readSomething) return kDeclined;
 
-  // 6. The exponent, up to three digits.
-  int exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool exponentNegative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-      exponentNegative = *p == '-';
-      ++p;
-    }
-    const char* const exponentStart = p;
-    for (; p != end && IsDigit(*p); ++p) {
-      if (p - exponentStart == kMaxShortExponentDigits) return kDeclined;
-      exponent = exponent * 10 + (*p - '0');
-    }
-    if (exponent >= kExponentReadLimit) return kDeclined;
-    if (exponentNegative) exponent = -exponent;
-  }
+  // 6. The exponent, read as the general procedure reads it; where that
+  //    reading stopped at 500, the general procedure decides.
+  int exponent;
+  p = ReadExponent(p, end, exponent);
+  if (exponent >= kExponentReadLimit || exponent <= -kExponentReadLimit) return kDeclined;
 
   // 7. 8. Trailing blanks, then the end of the text.
   while (p != end && *p == ' ') ++p;

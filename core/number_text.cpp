@@ -20,8 +20,6 @@ char g_decimalSeparator = '.';
 // Only the space character is a blank; a tab is an ordinary character.
 constexpr char kBlank = ' ';
 
-// An exponent stops being read once it reaches this, even with digits left.
-constexpr int kExponentReadLimit = 500;
 
 // e ≤ -5120 reads as zero: 10^5120 is past the largest power the tables
 // build (10^4608 · 10^480 · 10^31).
@@ -181,20 +179,8 @@ double ParseNumberGeneral(std::string_view text) {
   if (!readSomething) throw EConvertError(text);
 
   // 6. The exponent: digits are gathered until the value reaches 500.
-  int exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool exponentNegative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-      exponentNegative = *p == '-';
-      ++p;
-    }
-    while (p != end && IsDigit(*p) && exponent < kExponentReadLimit) {
-      exponent = exponent * 10 + (*p - '0');
-      ++p;
-    }
-    if (exponentNegative) exponent = -exponent;
-  }
+  int exponent;
+  p = ReadExponent(p, end, exponent);
 
   // 7. Trailing blanks. 8. Then the text must end.
   while (p != end && *p == kBlank) ++p;

@@ -3,6 +3,7 @@
 // scaling applies at most three such factors, each step rounded to nearest.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace orvessa {
@@ -11,6 +12,18 @@ namespace orvessa {
 // two, so the compiler does no decimal conversion of its own. They come from
 // exact integer arithmetic: 10^n, rounded to its 64 leading bits, ties to
 // even (the tests recompute each one the same way and compare the bits).
+
+// 10^0 .. 10^19 as integers (10^19 < 2^64), for the digit arithmetic of
+// the formatting and of the integer paths.
+inline constexpr auto kIntegerPowerOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;  // wraps once past the last entry, unused
+  }
+  return powers;
+}();
 
 // 10^0 .. 10^31: indexed by n mod 32.
 inline constexpr long double kPowerOfTen[32] = {

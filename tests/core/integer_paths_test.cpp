@@ -113,7 +113,7 @@ TEST(ParseShortNumber, AgreesWithTheGeneralProcedureBitForBit) {
 TEST(ParseShortNumber, DeclinesWhatItCannotDoExactly) {
   const char* declined[] = {
       "",       " ",          "+",     "-",      "e5",          "1,5",   "1.2.3",     "1 e5",  "\t1",
-      "12x",    "1e500",      "1e0005", "1e-499x", "1e4999",
+      "12x",    "1e500",      "1e0500", "1e5000", "1e-499x", "1e4999",
       "12345678901234567890",         // 20 digits
       "0.0000000000000000001",        // scale -19
       "1e20",                         // 10^20 is past 2^64
