@@ -578,6 +578,46 @@ ConversionResult RangeFailure() { return {"Error", true}; }
 
 }  // namespace
 
+namespace {
+
+// A non-negative angle split into its whole part, minutes and rounded
+// seconds, with the carries: 60 seconds into the minutes, 60 minutes into
+// the whole part (for a magnitude, that moves away from zero).
+struct Parts {
+  std::uint64_t whole, minutes, seconds;
+};
+
+Parts SplitWithCarries(Dyadic v) {
+  // Minutes and seconds from the fractions of the unrounded parts; only the
+  // seconds are rounded, half to even.
+  const Dyadic m = FractionTimes60(v);
+  const Dyadic s = FractionTimes60(m);
+  Parts parts{WholeOf(v), WholeOf(m), RoundedOf(s)};
+  if (parts.seconds == 60) {
+    parts.seconds = 0;
+    ++parts.minutes;
+  }
+  if (parts.minutes == 60) {
+    parts.minutes = 0;
+    ++parts.whole;
+  }
+  return parts;
+}
+
+// The result text: an optional "-", then each part followed by its mark.
+void WriteParts(bool negative, const Parts& parts, const std::string_view (&marks)[3], ConversionResult& result) {
+  char out[kShortTextSize];
+  char* end = out;
+  if (negative) *end++ = '-';
+  end = AppendText(marks[0], AppendNumber(parts.whole, end));
+  end = AppendText(marks[1], AppendNumber(parts.minutes, end));
+  end = AppendText(marks[2], AppendNumber(parts.seconds, end));
+  result.text.assign(out, end);
+  result.rangeFailure = false;
+}
+
+}  // namespace
+
 bool DecimalToHmsShort(std::string_view text, char separator, ConversionResult& result) {
   constexpr double kFullCircle = 360;
   // 1. 2. The value, 0 to 360.
@@ -589,39 +629,15 @@ bool DecimalToHmsShort(std::string_view text, char separator, ConversionResult& 
   }
   // 3. hours := value / 15, rounded to 64 bits and then to double; the
   //    value's power of two goes straight into the exponent (all normal).
-  std::uint64_t hours = 0, minutes = 0, seconds = 0;
+  Dyadic hours{0, 0};
   if (bits != 0) {
     const Dyadic value = ToDyadic(bits);
-    const std::uint64_t hoursBits =
-        QuotientBits(value.m, kFifteen) + (static_cast<std::uint64_t>(static_cast<std::int64_t>(value.q)) << kDoubleFractionBits);
-    // 4. 5. Minutes and seconds from the fractions of the unrounded parts.
-    const Dyadic h = ToDyadic(hoursBits);
-    const Dyadic m = FractionTimes60(h);
-    const Dyadic s = FractionTimes60(m);
-    // 6. Only the seconds are rounded, half to even.
-    hours = WholeOf(h);
-    minutes = WholeOf(m);
-    seconds = RoundedOf(s);
+    hours = ToDyadic(QuotientBits(value.m, kFifteen) +
+                     (static_cast<std::uint64_t>(static_cast<std::int64_t>(value.q)) << kDoubleFractionBits));
   }
-  // 7. Carries; hours never wrap.
-  if (seconds == 60) {
-    seconds = 0;
-    ++minutes;
-  }
-  if (minutes == 60) {
-    minutes = 0;
-    ++hours;
-  }
+  // 4. - 7. Minutes, seconds and carries; hours never wrap.
   // 8. 8h 13m 49s
-  char out[kShortTextSize];
-  char* end = AppendNumber(hours, out);
-  end = AppendText("h ", end);
-  end = AppendNumber(minutes, end);
-  end = AppendText("m ", end);
-  end = AppendNumber(seconds, end);
-  *end++ = 's';
-  result.text.assign(out, end);
-  result.rangeFailure = false;
+  WriteParts(false, SplitWithCarries(hours), {"h ", "m ", "s"}, result);
   return true;
 }
 
@@ -635,35 +651,11 @@ bool DecimalToDmsShort(std::string_view text, char separator, ConversionResult& 
     result = RangeFailure();
     return true;
   }
-  // 3. - 5. Arcminutes and arcseconds are magnitudes, taken from |value|;
-  //    whole degrees truncate toward zero.
-  const Dyadic value = ToDyadic(magnitude);
-  const Dyadic m = FractionTimes60(value);
-  const Dyadic s = FractionTimes60(m);
-  std::uint64_t degrees = WholeOf(value);
-  std::uint64_t minutes = WholeOf(m);
-  std::uint64_t seconds = RoundedOf(s);
-  // 6. A carry into the degrees moves them away from zero.
-  if (seconds == 60) {
-    seconds = 0;
-    ++minutes;
-  }
-  if (minutes == 60) {
-    minutes = 0;
-    ++degrees;
-  }
+  // 3. - 6. Arcminutes and arcseconds are magnitudes, taken from |value|;
+  //    whole degrees truncate toward zero, and a carry moves them away.
   // 7. -0° 30' 0" for -0.5; a negative zero is not below 0.
-  char out[kShortTextSize];
-  char* end = out;
-  if (magnitude != 0 && (bits & kSignBit) != 0) *end++ = '-';
-  end = AppendNumber(degrees, end);
-  end = AppendText("\u00B0 ", end);
-  end = AppendNumber(minutes, end);
-  end = AppendText("' ", end);
-  end = AppendNumber(seconds, end);
-  *end++ = '"';
-  result.text.assign(out, end);
-  result.rangeFailure = false;
+  const bool negative = magnitude != 0 && (bits & kSignBit) != 0;
+  WriteParts(negative, SplitWithCarries(ToDyadic(magnitude)), {"\u00B0 ", "' ", "\""}, result);
   return true;
 }
 

@@ -50,12 +50,23 @@ bool ExtendedHalfWay(const std::string& text) {
   return (significand & 0x7FF) == 0x400;
 }
 
+// The seeded random choices that the makers of inputs below draw from.
+class Picker {
+ public:
+  explicit Picker(unsigned seed) : random_(seed) {}
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+
+ private:
+  std::mt19937_64 random_;
+};
+
 // Random texts of the number syntax, most of them in the integer path's
 // domain and some just outside it: 1 to 21 digits split at a random place,
 // a separator, an exponent, signs and blanks here and there.
-class TextMaker {
+class TextMaker : public Picker {
  public:
-  explicit TextMaker(unsigned seed) : random_(seed) {}
+  explicit TextMaker(unsigned seed) : Picker(seed) {}
 
   std::string operator()() {
     std::string text(Pick(0, 8) == 0 ? Pick(1, 3) : 0, ' ');
@@ -84,10 +95,6 @@ class TextMaker {
     }
     return text;
   }
-
- private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::mt19937_64 random_;
 };
 
 TEST(ParseShortNumber, AgreesWithTheGeneralProcedureBitForBit) {
@@ -197,15 +204,15 @@ std::string GeneralWhole(double v) {
 // Doubles for the formatting paths: magnitudes spread evenly over the
 // powers of two from 2^-24 to 2^24, values on and next to the ties at the
 // fourth decimal, and whole numbers, each with either sign.
-class ValueMaker {
+class ValueMaker : public Picker {
  public:
-  explicit ValueMaker(unsigned seed) : random_(seed) {}
+  explicit ValueMaker(unsigned seed) : Picker(seed) {}
 
   double operator()() {
     double v;
     switch (Pick(0, 3)) {
       case 0:
-        v = std::ldexp(std::uniform_real_distribution<double>(1, 2)(random_), Pick(-24, 24));
+        v = std::ldexp(Uniform(1, 2), Pick(-24, 24));
         break;
       case 1: {  // k + 0.5 ten-thousandths, as near as a double gets, and its neighbours
         const double tie = (Pick(0, 99999999) + 0.5) / 10000;
@@ -221,10 +228,6 @@ class ValueMaker {
     }
     return Pick(0, 1) ? -v : v;
   }
-
- private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::mt19937_64 random_;
 };
 
 TEST(FormatFixed4Short, AgreesWithTheGeneralProcedure) {
@@ -290,9 +293,9 @@ std::string GeneralOutcome(Convert&& convert) {
 // a little beyond each field's range, exact ties of the rounded seconds
 // ((2j + 1) / 32 degrees is an odd number of half seconds of time and of
 // arc), values just short of a carry, and a few with exponents.
-class FieldMaker {
+class FieldMaker : public Picker {
  public:
-  explicit FieldMaker(unsigned seed) : random_(seed) {}
+  explicit FieldMaker(unsigned seed) : Picker(seed) {}
 
   std::string operator()(double low, double high) {
     char text[64];
@@ -308,16 +311,12 @@ class FieldMaker {
         break;
       default:
         std::snprintf(text, sizeof text, "%.*f", Pick(0, 12),
-                      std::uniform_real_distribution<double>(low - 1, high + 1)(random_));
+                      Uniform(low - 1, high + 1));
         break;
     }
     return text;
   }
 
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
- private:
-  std::mt19937_64 random_;
 };
 
 TEST(ConversionsShort, AgreeWithTheGeneralProcedures) {
