@@ -1,7 +1,6 @@
 // The conversions' general procedures, every step in the extended format,
-// which the conversions run whenever their integer paths decline; open to
-// the tests that hold those paths to them. Callers must hold an
-// FpEnvironmentGuard.
+// run whenever the integer paths decline, and open to the tests that hold
+// those paths to them. Callers must hold an FpEnvironmentGuard.
 #pragma once
 
 #include <string_view>

@@ -13,7 +13,7 @@ namespace orvessa {
 
 namespace {
 
-// 10^0 .. 10^18 as integers; 10^18 < 2^63.
+// 10^0 .. 10^19 as integers; the picture uses them up to 10^18 < 2^63.
 constexpr const auto& kIntPowerOfTen = kIntegerPowerOfTen;
 
 // GCC's 128-bit integer; enough for m·5^j with m < 2^53 and j ≤ 27.

@@ -1,8 +1,6 @@
-// The common cases of the number rules in integer arithmetic. Each function
-// computes exactly what the extended-format procedure computes (the same
-// roundings, to 64 bits and then to double, ties to even) but touches no
-// floating-point state, so it needs no environment guard; outside its stated
-// domain it declines and the caller runs the general procedure.
+// The common cases of the number rules and conversions in integer arithmetic:
+// the extended-format procedure's very roundings, touching no floating-point
+// state (so no guard); outside its domain each declines to the general one.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +15,12 @@ namespace orvessa::detail {
 // which no text reads as.
 inline constexpr std::uint64_t kDeclined = 0x7FF8000000000001ULL;
 
-// ParseNumber, as the bits of the double, for texts of the number syntax with at most 19 digits in all
-// (integer and fraction, leading zeros counted), an exponent of at most
-// three digits below 500, and a scale e = exponent - fraction digits with
-// -18 <= e <= 0, or e > 0 and digits × 10^e below 2^64. Declines every other
-// text, valid or not, so every error comes from the general procedure.
+// ParseNumber, as the bits of the double, for texts of the number syntax
+// with at most 19 digits in all (integer and fraction, leading zeros
+// counted), an exponent below 500 in magnitude, and a scale e = exponent -
+// fraction digits with -18 <= e <= 0, or e > 0 and digits × 10^e below 2^64.
+// Declines every other text, valid or not, so every error comes from the
+// general procedure.
 //   " -12.5 " -> -12.5   "123.456" -> 123.456   "1.5e2" -> 150   "-." -> -0.0
 //   "1e400", "abc", "0.0000000000000000001" -> kDeclined
 std::uint64_t ParseShortNumber(std::string_view text, char separator);
