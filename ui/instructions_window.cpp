@@ -65,17 +65,16 @@ qreal TextHeight(const QPlainTextEdit* memo) {
 // push the last lines out of sight. Where the substitute face is wider the
 // text is condensed until the widest line fits, and where it is taller its
 // size steps down until all the lines fit.
-void ShowHelpText(QPlainTextEdit* memo, const QStringList& lines) {
-  memo->setPlainText(lines.join(QLatin1Char('\n')));
+void FitHelpText(QPlainTextEdit* memo) {
   const int frame = 2 * memo->frameWidth();
   const int margins = frame + 2 * static_cast<int>(memo->document()->documentMargin());
   // One pixel more for the text cursor's place at a line's end.
   const int width = memo->width() - margins - memo->cursorWidth();
   const int height = memo->height() - frame;
   QStringList trimmed;
-  for (const QString& line : lines) {
+  for (const char* line : kHelpLines) {
     // Blanks at a line's end hang past the edge without wrapping.
-    QString text = line;
+    QString text = QString::fromLatin1(line);
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     trimmed << text;
   }
@@ -101,11 +100,22 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
 
   QStringList lines;
   for (const char* line : kHelpLines) lines << QString::fromLatin1(line);
-  ShowHelpText(Memo1, lines);
+  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
   // The text box has no tab stop, so OK takes the focus at the first activation.
   BitBtn1->setFocus();
+}
+
+// Fitting the text means laying it out in several sizes, none of which the
+// main window's first paint needs; the first showing does it, before the
+// window is drawn, with the same box and fonts as at creation.
+void TForm2::showEvent(QShowEvent* event) {
+  if (!help_text_fitted_) {
+    FitHelpText(Memo1);
+    help_text_fitted_ = true;
+  }
+  QWidget::showEvent(event);
 }
 
 void TForm2::ShowInFront() { orvessa::ShowInFront(this); }

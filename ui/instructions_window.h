@@ -33,9 +33,13 @@ class TForm2 : public QWidget {
   // Closes (hides) the window.
   void BitBtn1Click(QObject* Sender);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QPlainTextEdit* Memo1;
   PushButton* BitBtn1;
+  bool help_text_fitted_ = false;
 };
 
 }  // namespace orvessa
