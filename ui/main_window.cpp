@@ -210,7 +210,11 @@ void TForm1::Instructions1Click(QObject* Sender) {
   // has answered, so a second move could not read the first one's result.
   // QWidget::move on a window that the window manager has not framed yet
   // would place its inside, not its frame, at the point.
-  form2_->windowHandle()->setFramePosition(pos() - QPoint(kInstructionsOffset, kInstructionsOffset));
+  // The main window's frame position comes from its platform window, which
+  // follows the window manager's frame extents; QWidget::pos() keeps the
+  // frame strut it saw at the first showing, before the window was framed.
+  form2_->windowHandle()->setFramePosition(windowHandle()->framePosition() -
+                                           QPoint(kInstructionsOffset, kInstructionsOffset));
   form2_->ShowInFront();
 }
 
