@@ -45,6 +45,18 @@ double FractionTimes60(double v) {
   return Store((static_cast<long double>(v) - WholePartUnguarded(v)) * kSecondsPerMinute);
 }
 
+// Seconds rounded up to 60 become a minute more; true when the minutes then
+// reach 60 too, are set to 0 and carry on into the next unit.
+bool CarryIntoMinutes(double& minutes, double& seconds) {
+  if (seconds == 60) {
+    seconds = 0;
+    minutes = minutes + 1;
+  }
+  if (minutes != 60) return false;
+  minutes = 0;
+  return true;
+}
+
 bool OutsideMinutesOrSeconds(double v) { return v < 0 || v > kLastMinuteOrSecond; }
 
 }  // namespace
@@ -65,14 +77,7 @@ ConversionResult DecimalToHmsGeneral(std::string_view text) {
   minutes = WholePartUnguarded(minutes);
   seconds = RoundHalfEvenUnguarded(seconds);
   // 7. A carry may reach 24 hours; hours never wrap to 0.
-  if (seconds == 60) {
-    seconds = 0;
-    minutes = minutes + 1;
-  }
-  if (minutes == 60) {
-    minutes = 0;
-    hours = hours + 1;
-  }
+  if (CarryIntoMinutes(minutes, seconds)) hours = hours + 1;
   // 8. 8h 13m 49s
   return {FormatWholeUnguarded(hours) + "h " + FormatWholeUnguarded(minutes) + "m " +
               FormatWholeUnguarded(seconds) + "s",
@@ -91,14 +96,7 @@ ConversionResult DecimalToDmsGeneral(std::string_view text) {
   minutes = WholePartUnguarded(minutes);
   seconds = RoundHalfEvenUnguarded(seconds);
   // 6. A carry into the degrees moves them away from zero.
-  if (seconds == 60) {
-    seconds = 0;
-    minutes = minutes + 1;
-  }
-  if (minutes == 60) {
-    minutes = 0;
-    degrees = value >= 0 ? degrees + 1 : degrees - 1;
-  }
+  if (CarryIntoMinutes(minutes, seconds)) degrees = value >= 0 ? degrees + 1 : degrees - 1;
   // 7. -0° 30' 0" for -0.5; a negative zero value is not below 0 and takes no sign.
   std::string out = value < 0 ? "-" : "";
   out += FormatWholeUnguarded(__builtin_fabs(degrees));
