@@ -17,8 +17,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/app/orvessa ]; then exec $(BUILD)/app/orvessa; \
-	 else echo "orvessa: the conversion core is built; the program has no window yet."; fi
+	@exec $(BUILD)/app/orvessa
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
