@@ -123,13 +123,13 @@ void AppendFocusChain(const char* parent, std::span<const ControlSpec> table,
 
 }  // namespace
 
-QFont FontFor(const FontSpec& spec, const QFont& inherited) {
-  if (spec.face == FontFace::Inherited) return inherited;
-  QFont font(spec.face == FontFace::MsSansSerif ? QStringLiteral("MS Sans Serif")
+QFont FontFor(const FontSpec& requested, const QFont& inherited) {
+  if (requested.face == FontFace::Inherited) return inherited;
+  QFont font(requested.face == FontFace::MsSansSerif ? QStringLiteral("MS Sans Serif")
                                                 : QStringLiteral("System"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(spec.pixelSize);
-  font.setBold(spec.bold);
+  font.setPixelSize(requested.pixelSize);
+  font.setBold(requested.bold);
   return font;
 }
 

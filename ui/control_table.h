@@ -59,7 +59,7 @@ struct ControlSpec {
 inline constexpr unsigned kResultBlue = 0x0000FFu;
 
 // The font a row asks for; an inherited font comes back as `inherited`.
-QFont FontFor(const FontSpec& spec, const QFont& inherited);
+QFont FontFor(const FontSpec& requested, const QFont& inherited);
 
 // The font narrowed (QFont::setStretch) just enough for every one of `lines`
 // to fit in `width` pixels; the font itself when they fit already. Used where

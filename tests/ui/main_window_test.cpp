@@ -42,29 +42,29 @@ class MainWindowTest : public WindowsTestCase {
   // and font, and with or without a tab stop; no caption cut off.
   void layoutMatchesTable() {
     QFETCH(int, row);
-    const ControlSpec& spec = TForm1::Layout()[row];
+    const ControlSpec& wanted = TForm1::Layout()[row];
     QVERIFY(windows_->ShowMain());
-    auto* control = Control<QWidget>(spec.name);
-    const QString parent = spec.parent ? QString::fromLatin1(spec.parent) : QStringLiteral("ClientArea");
+    auto* control = Control<QWidget>(wanted.name);
+    const QString parent = wanted.parent ? QString::fromLatin1(wanted.parent) : QStringLiteral("ClientArea");
     QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->pos(), QPoint(spec.left, spec.top));
+    QCOMPARE(control->pos(), QPoint(wanted.left, wanted.top));
 
     const QFont font = control->font();
-    if (spec.font.face == FontFace::Inherited) {
+    if (wanted.font.face == FontFace::Inherited) {
       // A condensed face is the only change a control may make to its parent's font.
       QFont unstretched = font;
       unstretched.setStretch(control->parentWidget()->font().stretch());
       QCOMPARE(unstretched, control->parentWidget()->font());
     } else {
-      QCOMPARE(font.family(), spec.font.face == FontFace::System ? QStringLiteral("System")
+      QCOMPARE(font.family(), wanted.font.face == FontFace::System ? QStringLiteral("System")
                                                                  : QStringLiteral("MS Sans Serif"));
-      QCOMPARE(font.pixelSize(), spec.font.pixelSize);
-      QCOMPARE(font.bold(), spec.font.bold);
+      QCOMPARE(font.pixelSize(), wanted.font.pixelSize);
+      QCOMPARE(font.bold(), wanted.font.bold);
     }
-    QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), spec.tabStop);
+    QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), wanted.tabStop);
 
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(wanted.caption);
+    switch (wanted.kind) {
       case ControlKind::Label: {
         auto* label = qobject_cast<QLabel*>(control);
         QVERIFY(label);
@@ -80,7 +80,7 @@ class MainWindowTest : public WindowsTestCase {
         auto* button = qobject_cast<PushButton*>(control);
         QVERIFY(button);
         QCOMPARE(button->text(), caption);
-        QCOMPARE(button->size(), QSize(spec.width, spec.height));
+        QCOMPARE(button->size(), QSize(wanted.width, wanted.height));
         QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= CaptionRoom(button), "caption clipped");
         QVERIFY(!button->isDefault());
         break;
@@ -89,8 +89,8 @@ class MainWindowTest : public WindowsTestCase {
         auto* edit = qobject_cast<QLineEdit*>(control);
         QVERIFY(edit);
         QVERIFY(edit->text().isEmpty());
-        QCOMPARE(edit->size(), QSize(spec.width, spec.height));
-        QCOMPARE(edit->isReadOnly(), spec.name == QLatin1String("Edit9"));
+        QCOMPARE(edit->size(), QSize(wanted.width, wanted.height));
+        QCOMPARE(edit->isReadOnly(), wanted.name == QLatin1String("Edit9"));
         QVERIFY(edit->hasFrame());
         QVERIFY(edit->focusPolicy() & Qt::ClickFocus);
         break;
@@ -98,7 +98,7 @@ class MainWindowTest : public WindowsTestCase {
       case ControlKind::Panel: {
         auto* panel = qobject_cast<QFrame*>(control);
         QVERIFY(panel);
-        QCOMPARE(panel->size(), QSize(spec.width, spec.height));
+        QCOMPARE(panel->size(), QSize(wanted.width, wanted.height));
         QCOMPARE(panel->frameShape(), QFrame::Panel);
         QCOMPARE(panel->frameShadow(), QFrame::Raised);
         QCOMPARE(panel->lineWidth(), 1);
