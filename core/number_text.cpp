@@ -105,20 +105,6 @@ void AppendLeadingDigits(std::string& out, const DecimalForm& form, int n) {
   out.append(static_cast<std::size_t>(n - present), '0');
 }
 
-// A whole number below 10^15 in magnitude, as plain decimal digits.
-std::string WholeNumberText(double v) {
-  const auto whole = static_cast<std::int64_t>(v);
-  std::uint64_t magnitude = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
-  char buffer[20];
-  char* p = buffer + sizeof buffer;
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (whole < 0) *--p = '-';
-  return std::string(p, static_cast<std::size_t>(buffer + sizeof buffer - p));
-}
-
 // No conversion formats an infinity or a NaN; written as "INF", "-INF" and
 // "NAN" should anything else ask.
 std::string NonFiniteText(double v) {
@@ -228,8 +214,8 @@ std::string FormatWholeUnguarded(double v) {
   if (!std::isfinite(v)) return NonFiniteText(v);
   // Whole numbers below 10^15, which is all the conversions pass: their
   // 18-digit picture is exact, so the text is the plain integer. 52 -> "52"
-  constexpr double kPlainLimit = 1e15;
-  if (std::fabs(v) < kPlainLimit && std::trunc(v) == v) return WholeNumberText(v);
+  char plain[kShortTextSize];
+  if (const std::size_t length = FormatWholeShort(v, plain)) return std::string(plain, length);
 
   const DecimalForm form = MakeDecimalForm(v, 15, kNoDecimalLimit);
   std::string out;

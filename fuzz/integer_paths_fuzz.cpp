@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/conversions.h"
 #include "core/conversions_internal.h"
@@ -56,44 +57,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   fuzz::ForEachSeparator([&](char) {
-    std::string fast, general;
+    // The public call, then the general procedure under the guard that the
+    // public call would hold for it.
+    const auto both = [&](auto&& fast, auto&& general) {
+      return std::pair{Run(fast), Run([&] {
+                         FpEnvironmentGuard guard;
+                         return general();
+                       })};
+    };
+    std::pair<std::string, std::string> outcomes;
     switch (operation) {
       case 0:
-        fast = Run([&] { return Number(ParseNumber(f[3])); });
-        general = Run([&] {
-          FpEnvironmentGuard guard;
-          return NumberGeneral(detail::ParseNumberGeneral(f[3]));
-        });
+        outcomes = both([&] { return Number(ParseNumber(f[3])); },
+                        [&] { return NumberGeneral(detail::ParseNumberGeneral(f[3])); });
         break;
       case 1:
-        fast = Run([&] { return Text(DecimalToHMS(f[3])); });
-        general = Run([&] {
-          FpEnvironmentGuard guard;
-          return Text(detail::DecimalToHmsGeneral(f[3]));
-        });
+        outcomes = both([&] { return Text(DecimalToHMS(f[3])); },
+                        [&] { return Text(detail::DecimalToHmsGeneral(f[3])); });
         break;
       case 2:
-        fast = Run([&] { return Text(DecimalToDMS(f[3])); });
-        general = Run([&] {
-          FpEnvironmentGuard guard;
-          return Text(detail::DecimalToDmsGeneral(f[3]));
-        });
+        outcomes = both([&] { return Text(DecimalToDMS(f[3])); },
+                        [&] { return Text(detail::DecimalToDmsGeneral(f[3])); });
         break;
       case 3:
-        fast = Run([&] { return Text(HMSToDecimal(f[0], f[1], f[3])); });
-        general = Run([&] {
-          FpEnvironmentGuard guard;
-          return Text(detail::HmsToDecimalGeneral(f[0], f[1], f[3]));
-        });
+        outcomes = both([&] { return Text(HMSToDecimal(f[0], f[1], f[3])); },
+                        [&] { return Text(detail::HmsToDecimalGeneral(f[0], f[1], f[3])); });
         break;
       default:
-        fast = Run([&] { return Text(DMSToDecimal(f[0], f[1], f[2], f[3])); });
-        general = Run([&] {
-          FpEnvironmentGuard guard;
-          return Text(detail::DmsToDecimalGeneral(f[0], f[1], f[2], f[3]));
-        });
+        outcomes = both([&] { return Text(DMSToDecimal(f[0], f[1], f[2], f[3])); },
+                        [&] { return Text(detail::DmsToDecimalGeneral(f[0], f[1], f[2], f[3])); });
         break;
     }
+    const auto& [fast, general] = outcomes;
     FUZZ_CHECK(fast == general, input) << "operation " << operation << ": fast path '" << fast.substr(0, 200)
                                        << "', general procedure '" << general.substr(0, 200) << "'";
   });
