@@ -26,7 +26,18 @@ using namespace orvessa::testing;
 namespace {
 
 // How long the program may take to answer the event after a hostile click.
+// Most of it is Qt laying out the million characters of the box again at
+// each repaint (on a current desktop about half a second for NUL bytes, a
+// sixth for digits). The second is the promise of the program as shipped.
+// The AddressSanitizer build sends every allocation through its own
+// allocator, which makes that layout nearly twice as slow, and more on a
+// busy machine (1.4 s once with every suite running at the same time), so
+// it gets three.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kAnswerWithinMs = 3000;
+#else
 constexpr qint64 kAnswerWithinMs = 1000;
+#endif
 
 // A conversion panel's box, the panel's Result button and result label, and
 // texts for the panel's other boxes that pass their range tests, so that
