@@ -212,11 +212,17 @@ ConversionResult DMSToDecimal(std::string_view signText, std::string_view degree
 }
 
 std::string StellariumString(std::string_view ra, std::string_view dec) {
+  // textures.json is JSON, where a number always has "." and "," separates
+  // numbers: "187,5000, -45,5000" would read as four numbers there.
+  const char separator = DecimalSeparator();
   std::string out;
   out.reserve(ra.size() + 2 + dec.size());
-  out += ra;
+  const auto append = [&](std::string_view label) {
+    for (const char c : label) out += c == separator ? '.' : c;
+  };
+  append(ra);
   out += ", ";
-  out += dec;
+  append(dec);
   return out;
 }
 

@@ -45,8 +45,11 @@ ConversionResult HMSToDecimal(std::string_view hours, std::string_view minutes,
 ConversionResult DMSToDecimal(std::string_view sign, std::string_view degrees,
                               std::string_view minutes, std::string_view seconds);
 
-// The texture corner string: the two texts joined by ", ", untouched.
+// The texture corner string for textures.json: the two result label texts
+// joined by ", ", each with its decimal separator written as "."; "Error" and
+// empty texts pass as they are.
 //   ("123.4542", "-45.5000") -> "123.4542, -45.5000"   ("", "") -> ", "
+//   separator ',': ("12,5000", "-5,2500") -> "12.5000, -5.2500"
 std::string StellariumString(std::string_view ra, std::string_view dec);
 
 }  // namespace orvessa

@@ -182,7 +182,7 @@ TEST(Conversions, FollowTheDecimalSeparator) {
   SetDecimalSeparator('.');
 }
 
-TEST(StellariumString, JoinsTheTwoLabelTextsUntouched) {
+TEST(StellariumString, JoinsTheTwoLabelTextsWithAPoint) {
   const struct {
     const char* ra;
     const char* dec;
@@ -193,9 +193,26 @@ TEST(StellariumString, JoinsTheTwoLabelTextsUntouched) {
       {"", "", ", "},
       {"", "-45.5000", ", -45.5000"},
       {"Error", "12.3456", "Error, 12.3456"},
-      {"12,5000", "-5,2500", "12,5000, -5,2500"},
+      {"12,5000", "-5,2500", "12,5000, -5,2500"},  // a comma is no separator under "."
   };
   for (const auto& c : cases) EXPECT_EQ(StellariumString(c.ra, c.dec), c.expected);
+}
+
+// Under a comma locale the labels hold "12,5000"; the JSON file needs "12.5000".
+TEST(StellariumString, WritesTheLocaleSeparatorAsAPoint) {
+  const struct {
+    const char* ra;
+    const char* dec;
+    const char* expected;
+  } cases[] = {
+      {"12,5000", "-5,2500", "12.5000, -5.2500"},
+      {"187,5000", "-45,5000", "187.5000, -45.5000"},
+      {"Error", "0,0000", "Error, 0.0000"},
+      {"", "", ", "},
+  };
+  SetDecimalSeparator(',');
+  for (const auto& c : cases) EXPECT_EQ(StellariumString(c.ra, c.dec), c.expected);
+  SetDecimalSeparator('.');
 }
 
 }  // namespace

@@ -50,6 +50,25 @@ class LocaleTest : public QObject {
     QCOMPARE(recorder.errors.size(), error.isEmpty() ? 0 : 1);
     if (!error.isEmpty()) QCOMPARE(recorder.errors[0].text, error);
   }
+
+  // The labels keep the comma; the string for textures.json, which is JSON,
+  // has points, or "12,5000, -45,5000" would read there as four numbers.
+  void cornerStringHasPoints() {
+    Windows windows;
+    QVERIFY(windows.ShowMain());
+    const QStringList ra{"12", "30", "0"}, dec{"45", "30", "0"};
+    for (int i = 0; i < 3; ++i) {
+      windows.Control<QLineEdit>(qPrintable(QString("Edit%1").arg(3 + i)))->setText(ra[i]);
+      windows.Control<QLineEdit>(qPrintable(QString("Edit%1").arg(6 + i)))->setText(dec[i]);
+    }
+    QTest::mouseClick(windows.Control<QPushButton>("Button7"), Qt::LeftButton);
+    QTest::mouseClick(windows.Control<QPushButton>("Button3"), Qt::LeftButton);
+    QTest::mouseClick(windows.Control<QPushButton>("Button4"), Qt::LeftButton);
+    QCOMPARE(windows.Control<QLabel>("Label17")->text(), QString("187,5000"));
+    QCOMPARE(windows.Control<QLabel>("Label18")->text(), QString("-45,5000"));
+    QTest::mouseClick(windows.Control<QPushButton>("Button5"), Qt::LeftButton);
+    QCOMPARE(windows.Control<QLineEdit>("Edit9")->text(), QString("187.5000, -45.5000"));
+  }
 };
 
 ORVESSA_TEST_MAIN(LocaleTest)
