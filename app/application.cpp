@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "app/decimal_separator.h"
+#include "ui/decimal_separator.h"
 #include "app/error_display.h"
 #include "core/errors.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/decimal_separator.h"
+#include "ui/decimal_separator.h"
 #include "app/error_display.h"
 #include "core/errors.h"
 #include "core/number_text.h"
