@@ -11,7 +11,7 @@
 #include <QWindow>
 #include <array>
 
-#include "app/application.h"
+#include "ui/application.h"
 #include "ui/about_box.h"
 #include "ui/artwork.h"
 #include "ui/first_show_centring.h"

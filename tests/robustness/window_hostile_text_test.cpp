@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/error_display.h"
+#include "ui/error_display.h"
 #include "tests/robustness/hostile_texts.h"
 #include "tests/robustness/typing.h"
 #include "tests/ui/window_fixture.h"

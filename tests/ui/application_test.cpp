@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "ui/decimal_separator.h"
-#include "app/error_display.h"
+#include "ui/error_display.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "tests/ui/window_fixture.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/application.h"
+#include "ui/application.h"
 #include "ui/about_box.h"
 #include "ui/instructions_window.h"
 #include "ui/main_window.h"

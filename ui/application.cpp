@@ -1,10 +1,10 @@
-#include "app/application.h"
+#include "ui/application.h"
 
 #include <exception>
 #include <string>
 
 #include "ui/decimal_separator.h"
-#include "app/error_display.h"
+#include "ui/error_display.h"
 #include "core/errors.h"
 
 namespace orvessa {
