@@ -94,9 +94,9 @@ std::span<const char* const> TForm2::HelpLines() { return kHelpLines; }
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent) {
   SetUpDialogFrame(this, "Form2", tr("Instructions"), QSize(kClientWidth, kClientHeight), true);
-  const QHash<QString, QWidget*> controls = BuildControls(this, Layout());
-  Memo1 = qobject_cast<QPlainTextEdit*>(controls.value(QStringLiteral("Memo1")));
-  BitBtn1 = qobject_cast<PushButton*>(controls.value(QStringLiteral("BitBtn1")));
+  BuildControls(this, Layout());
+  Memo1 = FindControl<QPlainTextEdit>(this, "Memo1");
+  BitBtn1 = FindControl<PushButton>(this, "BitBtn1");
 
   QStringList lines;
   for (const char* line : kHelpLines) lines << QString::fromLatin1(line);

@@ -82,13 +82,6 @@ constexpr std::array<ControlSpec, 35> kControls{{
 std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 std::string TextOf(const QLabel* label) { return label->text().toStdString(); }
 
-template <class T>
-T* Pick(const QHash<QString, QWidget*>& controls, const char* name) {
-  auto* control = qobject_cast<T*>(controls.value(QString::fromLatin1(name)));
-  Q_ASSERT_X(control, name, "a control of the layout table");
-  return control;
-}
-
 }  // namespace
 
 std::span<const ControlSpec> TForm1::Layout() { return kControls; }
@@ -109,28 +102,28 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
 
-  const QHash<QString, QWidget*> controls = BuildControls(client, Layout());
-  Label2 = Pick<QLabel>(controls, "Label2");
-  Edit1 = Pick<QLineEdit>(controls, "Edit1");
-  Button1 = Pick<PushButton>(controls, "Button1");
-  Edit2 = Pick<QLineEdit>(controls, "Edit2");
-  Button2 = Pick<PushButton>(controls, "Button2");
-  Label6 = Pick<QLabel>(controls, "Label6");
-  Edit3 = Pick<QLineEdit>(controls, "Edit3");
-  Edit4 = Pick<QLineEdit>(controls, "Edit4");
-  Edit5 = Pick<QLineEdit>(controls, "Edit5");
-  Edit6 = Pick<QLineEdit>(controls, "Edit6");
-  Edit7 = Pick<QLineEdit>(controls, "Edit7");
-  Edit8 = Pick<QLineEdit>(controls, "Edit8");
-  Button3 = Pick<PushButton>(controls, "Button3");
-  Button4 = Pick<PushButton>(controls, "Button4");
-  Label17 = Pick<QLabel>(controls, "Label17");
-  Label18 = Pick<QLabel>(controls, "Label18");
-  Edit9 = Pick<QLineEdit>(controls, "Edit9");
-  Button5 = Pick<PushButton>(controls, "Button5");
-  Button6 = Pick<PushButton>(controls, "Button6");
-  Button7 = Pick<PushButton>(controls, "Button7");
-  Label3 = Pick<QLabel>(controls, "Label3");
+  BuildControls(client, Layout());
+  Label2 = FindControl<QLabel>(this, "Label2");
+  Edit1 = FindControl<QLineEdit>(this, "Edit1");
+  Button1 = FindControl<PushButton>(this, "Button1");
+  Edit2 = FindControl<QLineEdit>(this, "Edit2");
+  Button2 = FindControl<PushButton>(this, "Button2");
+  Label6 = FindControl<QLabel>(this, "Label6");
+  Edit3 = FindControl<QLineEdit>(this, "Edit3");
+  Edit4 = FindControl<QLineEdit>(this, "Edit4");
+  Edit5 = FindControl<QLineEdit>(this, "Edit5");
+  Edit6 = FindControl<QLineEdit>(this, "Edit6");
+  Edit7 = FindControl<QLineEdit>(this, "Edit7");
+  Edit8 = FindControl<QLineEdit>(this, "Edit8");
+  Button3 = FindControl<PushButton>(this, "Button3");
+  Button4 = FindControl<PushButton>(this, "Button4");
+  Label17 = FindControl<QLabel>(this, "Label17");
+  Label18 = FindControl<QLabel>(this, "Label18");
+  Edit9 = FindControl<QLineEdit>(this, "Edit9");
+  Button5 = FindControl<PushButton>(this, "Button5");
+  Button6 = FindControl<PushButton>(this, "Button6");
+  Button7 = FindControl<PushButton>(this, "Button7");
+  Label3 = FindControl<QLabel>(this, "Label3");
 
   // Commands directly on the bar, no sub-items; "&" gives Alt+I and Alt+A.
   MainMenu1 = menuBar();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -108,6 +109,42 @@ class MainWindowTest : public WindowsTestCase {
       case ControlKind::Memo:
         QFAIL("not a control of the main window");
     }
+  }
+
+  // The lookup that windows and tests share: each window's own control of a
+  // name shared with another window, and a wrong kind or name refused in
+  // every build (the test runs itself again to see that refusal end it).
+  void controlLookupIsChecked() {
+    auto* mainLabel = FindControl<QLabel>(&windows_->form1, "Label2");
+    auto* aboutLabel = FindControl<QLabel>(&windows_->aboutform, "Label2");
+    QCOMPARE(mainLabel->parentWidget()->objectName(), QStringLiteral("Panel1"));
+    QCOMPARE(mainLabel->window(), &windows_->form1);
+    QCOMPARE(aboutLabel->window(), &windows_->aboutform);
+    QVERIFY(mainLabel != aboutLabel);
+    for (const char* wrong : {"wrongKind", "missing", "ofAnotherWindow"}) {
+      QProcess child;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("ORVESSA_WRONG_LOOKUP"), QString::fromLatin1(wrong));
+      // Without a debugger's stack trace or a core file the abort ends at once.
+      environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+      environment.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+      child.setProcessEnvironment(environment);
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("wrongLookupEndsTheProgram")});
+      QVERIFY(child.waitForFinished(30000));
+      const QString output = QString::fromLocal8Bit(child.readAllStandardError() + child.readAllStandardOutput());
+      QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(QStringLiteral("%1: %2").arg(wrong, output)));
+      QVERIFY2(output.contains(QStringLiteral("controls named")), qPrintable(output));
+    }
+  }
+
+  // Run only by controlLookupIsChecked, in a process of its own.
+  void wrongLookupEndsTheProgram() {
+    const QByteArray wrong = qgetenv("ORVESSA_WRONG_LOOKUP");
+    if (wrong.isEmpty()) QSKIP("runs in the child process of controlLookupIsChecked");
+    if (wrong == "wrongKind") FindControl<QLineEdit>(&windows_->form1, "Label17");
+    if (wrong == "missing") FindControl<QLabel>(&windows_->form1, "Label99");
+    if (wrong == "ofAnotherWindow") FindControl<QPushButton>(&windows_->form1, "BitBtn1");
+    QFAIL("the lookup returned");
   }
 
   void frame() {

@@ -57,10 +57,10 @@ class SecondaryWindowsTest : public WindowsTestCase {
   TForm2& form2() { return windows_->form2; }
   TAboutform& about() { return windows_->aboutform; }
 
-  void Instructions() { form1().findChild<QAction*>(QStringLiteral("Instructions1"))->trigger(); }
+  void Instructions() { FindControl<QAction>(&form1(), "Instructions1")->trigger(); }
   template <class T>
   static T* ControlOf(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
+    return FindControl<T>(window, name);
   }
 
  private slots:
@@ -230,8 +230,8 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QVERIFY(WaitForFocus(&form2()));
     form1().activateWindow();
     QVERIFY(WaitForFocus(&form1()));
-    auto* sign = form1().findChild<QLabel*>(QStringLiteral("Label3"));
-    auto* toggle = form1().findChild<QWidget*>(QStringLiteral("Button7"));
+    auto* sign = ControlOf<QLabel>(&form1(), "Label3");
+    auto* toggle = ControlOf<QWidget>(&form1(), "Button7");
     auto* instructionsOk = ControlOf<QWidget>(&form2(), "BitBtn1");
     bool inspected = false;
     WhenModal(&about(), [&] {
