@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -211,7 +212,19 @@ void TForm1::Instructions1Click(QObject* Sender) {
   form2_->ShowInFront();
 }
 
-void TForm1::About1Click(QObject*) { aboutform_->ShowModal(); }
+void TForm1::About1Click(QObject*) {
+  ReleaseMenuBar();
+  aboutform_->ShowModal();
+}
+
+// The bar highlights the chosen item until the command returns, and its own
+// release (a leave event, a timer after Alt+A) cannot reach it while a modal
+// box blocks this window. The bar's cancel key lets go of the item and of
+// the bar's keyboard mode the way Escape on the bar would.
+void TForm1::ReleaseMenuBar() {
+  QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(MainMenu1, &cancel);
+}
 
 void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
 

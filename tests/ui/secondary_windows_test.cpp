@@ -3,6 +3,7 @@
 // hiding, the About box's modality, the OK glyph, and the activation flag.
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
@@ -256,6 +257,35 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QCOMPARE(sign->text(), QStringLiteral("+"));
     QVERIFY(form2().isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  // The menu bar lets go of "About" while the box is open, whether it was
+  // chosen with the mouse or with Alt+A.
+  void aboutMenuItemNotHighlightedWhileOpen_data() {
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("mouse click") << true;
+    QTest::newRow("Alt+A") << false;
+  }
+
+  void aboutMenuItemNotHighlightedWhileOpen() {
+    QFETCH(bool, byMouse);
+    QVERIFY(windows_->ShowMain());
+    auto* bar = ControlOf<QMenuBar>(&form1(), "MainMenu1");
+    auto* about1 = ControlOf<QAction>(&form1(), "About1");
+    QAction* highlighted = about1;
+    bool opened = false;
+    WhenModal(&about(), [&] {
+      opened = true;
+      highlighted = bar->activeAction();
+      about().close();
+    });
+    if (byMouse) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(about1).center());
+    } else {
+      QTest::keyClick(&form1(), Qt::Key_A, Qt::AltModifier);
+    }
+    QTRY_VERIFY(opened);
+    QCOMPARE(highlighted, nullptr);
   }
 
   // Centred at the first showing; afterwards it opens where it was closed.
