@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <array>
 
+#include "ui/accessibility.h"
 #include "ui/dialog_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/push_button.h"
@@ -48,6 +49,8 @@ TAboutform::TAboutform(QWidget* parent) : QWidget(parent) {
   Label2 = FindControl<QLabel>(this, "Label2");
   Label3 = FindControl<QLabel>(this, "Label3");
   Label4 = FindControl<QLabel>(this, "Label4");
+  AnnounceAsDialog(this);
+  AnnounceAsGroup(Panel1, tr("About Orvessa"));
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TAboutform::BitBtn1Click);
   BitBtn1->setFocus();

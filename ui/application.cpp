@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "ui/accessibility.h"
 #include "ui/decimal_separator.h"
 #include "ui/error_display.h"
 #include "core/errors.h"
@@ -21,6 +22,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromLatin1(kTitle));
   setDesktopFileName(QStringLiteral("orvessa"));
   AdoptSystemSeparator();
+  InstallAccessibleRoles();
 }
 
 Application* Application::Instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 
+#include "ui/accessibility.h"
 #include "ui/dialog_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/push_button.h"
@@ -97,6 +98,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
   BuildControls(this, Layout());
   Memo1 = FindControl<QPlainTextEdit>(this, "Memo1");
   BitBtn1 = FindControl<PushButton>(this, "BitBtn1");
+  AnnounceAsDialog(this);
+  Memo1->setAccessibleName(tr("Help text"));
 
   QStringList lines;
   for (const char* line : kHelpLines) lines << QString::fromLatin1(line);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include "ui/application.h"
 #include "ui/about_box.h"
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/first_show_centring.h"
 #include "ui/guarded_handler.h"
@@ -80,6 +82,46 @@ constexpr std::array<ControlSpec, 35> kControls{{
     {"Button6", Button, nullptr,  400, 280, 75,  25,  "Copy",            kSystem11, 6, true,  Plain},
 }};
 
+// What a screen reader hears of the controls whose captions do not say what
+// they are: the column titles are single labels full of blanks, and four
+// buttons read "Result". A named control keeps its caption on the screen;
+// a group is a panel; a result is a label heard as its words and its text.
+enum class Speech { Named, Group, Result };
+
+struct SpokenName {
+  const char* control;
+  Speech how;
+  const char* words;
+};
+
+constexpr std::array<SpokenName, 22> kSpokenNames{{
+    {"Panel1",  Speech::Group,  "Decimal to H M S"},
+    {"Edit1",   Speech::Named,  "Right ascension in decimal degrees"},
+    {"Button1", Speech::Named,  "Result, Decimal to H M S"},
+    {"Label2",  Speech::Result, "Decimal to H M S result"},
+    {"Panel2",  Speech::Group,  "Decimal to D M S"},
+    {"Edit2",   Speech::Named,  "Declination in decimal degrees"},
+    {"Button2", Speech::Named,  "Result, Decimal to D M S"},
+    {"Label6",  Speech::Result, "Decimal to D M S result"},
+    {"Panel3",  Speech::Group,  "H M S to Decimal"},
+    {"Edit3",   Speech::Named,  "Hours"},
+    {"Edit4",   Speech::Named,  "Minutes"},
+    {"Edit5",   Speech::Named,  "Seconds"},
+    {"Button3", Speech::Named,  "Result, H M S to Decimal"},
+    {"Label17", Speech::Result, "H M S to Decimal result"},
+    {"Panel4",  Speech::Group,  "D M S to Decimal"},
+    {"Label3",  Speech::Result, "Declination sign"},
+    {"Edit6",   Speech::Named,  "Degrees"},
+    {"Edit7",   Speech::Named,  "Arcminutes"},
+    {"Edit8",   Speech::Named,  "Arcseconds"},
+    {"Button4", Speech::Named,  "Result, D M S to Decimal"},
+    {"Label18", Speech::Result, "D M S to Decimal result"},
+    {"Edit9",   Speech::Named,  "Texture corner string"},
+}};
+
+// What the Toggle Sign button tells of the sign it has set.
+QString SignDescription(const QString& sign) { return QStringLiteral("Declination sign: ") + sign; }
+
 std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 std::string TextOf(const QLabel* label) { return label->text().toStdString(); }
 
@@ -125,6 +167,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Button6 = FindControl<PushButton>(this, "Button6");
   Button7 = FindControl<PushButton>(this, "Button7");
   Label3 = FindControl<QLabel>(this, "Label3");
+  for (const SpokenName& spoken : kSpokenNames) {
+    const QString words = QString::fromLatin1(spoken.words);
+    switch (spoken.how) {
+      case Speech::Named: FindControl<QWidget>(this, spoken.control)->setAccessibleName(words); break;
+      case Speech::Group: AnnounceAsGroup(FindControl<QFrame>(this, spoken.control), words); break;
+      case Speech::Result: AnnounceWithText(FindControl<QLabel>(this, spoken.control), words); break;
+    }
+  }
+  Button7->setAccessibleDescription(SignDescription(Label3->text()));
 
   // Commands directly on the bar, no sub-items; "&" gives Alt+I and Alt+A.
   MainMenu1 = menuBar();
@@ -230,6 +281,7 @@ void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
 
 void TForm1::Button7Click(QObject*) {
   SetLabelText(Label3, Label3->text() == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"));
+  Button7->setAccessibleDescription(SignDescription(Label3->text()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
