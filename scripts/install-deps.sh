@@ -12,6 +12,8 @@ declare -A group=(
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
   [fuzz]="clang-14 libclang-rt-14-dev"
 )
+# The screen reader's view in the X session test: the accessibility bus and its reader.
+group[test]+=" at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
 
 wanted=()
 for g in "${@:-build}"; do
