@@ -217,6 +217,18 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QCOMPARE(ControlOf<QLabel>(&box, "Label1")->text(), QStringLiteral("Orvessa"));
     QCOMPARE(ControlOf<QLabel>(&box, "Label1")->pos(), QPoint(8, 16));
     QCOMPARE(ControlOf<QLabel>(&box, "Label2")->pos(), QPoint(32, 40));
+    // The heading and the second line in "System" 13 px bold; OK in "MS Sans Serif" 11 px bold.
+    for (const char* heading : {"Label1", "Label2"}) {
+      const QFont font = ControlOf<QLabel>(&box, heading)->font();
+      QCOMPARE(font.family(), QStringLiteral("System"));
+      QCOMPARE(font.pixelSize(), 13);
+      QVERIFY(font.bold());
+    }
+    QCOMPARE(ok->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(ok->font().pixelSize(), 11);
+    QVERIFY(ok->font().bold());
+    QCOMPARE(ok->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(ControlOf<QWidget>(&box, "Panel1")->focusPolicy(), Qt::NoFocus);
     for (QLabel* label : box.findChildren<QLabel*>()) {
       QVERIFY2(label->geometry().right() <= label->parentWidget()->contentsRect().right(), qPrintable(label->text()));
       QVERIFY(label->width() >= label->sizeHint().width());
