@@ -191,6 +191,7 @@ class ApplicationTest : public QObject {
       }
       // In front of the topmost Instructions window.
       QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+      if (typed.size() == 300) SaveScreenshot(box, QStringLiteral("error_box_long_word.png"));
     });
     poll.start();
     Application::Dispatch([&] { throw EConvertError(typed.toStdString()); });
