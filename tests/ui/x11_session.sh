@@ -7,7 +7,8 @@
 # and the About box as dialogs. Then the error box: opened from the main
 # window while the topmost Instructions window is open (Alt+I, click the
 # arcseconds box, Tab, Enter), it must stand in front of every window.
-# Exit 77 (skipped) only when the X server itself cannot be started.
+# Exit 77 (skipped) only when the X server itself cannot be started
+# (x11_desktop.sh).
 # Usage: x11_session.sh PROGRAM
 set -euo pipefail
 
@@ -17,63 +18,23 @@ root=$(cd "$here/../.." && pwd)
 # Debian's own interpreter: python3-gi is installed for it, not for others on PATH.
 python=/usr/bin/python3
 
-for tool in Xvfb openbox xdotool xprop dbus-run-session "$python"; do
-  if ! command -v "$tool" > /dev/null || ! "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2> /dev/null; then
-    "$root/scripts/install-deps.sh" test
-    break
-  fi
-done
+ready=yes
+for tool in Xvfb openbox xdotool xprop dbus-run-session; do command -v "$tool" > /dev/null || ready=no; done
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2> /dev/null || ready=no
+[[ $ready == yes ]] || "$root/scripts/install-deps.sh" test
 
 # Everything below runs inside a dbus session of its own, which ends with it.
 if [[ -z ${ORVESSA_SESSION_BUS:-} ]]; then
   ORVESSA_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "x11_session: FAIL: $*" >&2
-  for log in "$work"/*.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
-# Wait up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
-if ! wait_for 100 test -s "$work/display"; then
-  echo "x11_session: SKIPPED: Xvfb could not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 77
-fi
-export DISPLAY=:$(head -n 1 "$work/display")
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the display"
+name=x11_session
+source "$here/x11_desktop.sh"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" > "$work/program.log" 2>&1 &
-pids+=($!)
+app=$!
+pids+=("$app")
 tree() { "$python" "$here/read_accessibility_tree.py" "$@"; }
-visible() { xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1 || true; }
-shown() { [[ -n $(visible "$1") ]]; }
-keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 
 wait_for 100 shown Orvessa || fail "no visible window titled Orvessa"
 main=$(visible Orvessa)
@@ -104,7 +65,7 @@ box_in_front() {
   order=$(stacking)
   for id in $order; do
     (( id == main || id == instructions )) && continue
-    [[ $(xprop -id "$id" _NET_WM_PID 2> /dev/null) == *" = ${pids[2]}" ]] && box=$id
+    [[ $(xprop -id "$id" _NET_WM_PID 2> /dev/null) == *" = $app" ]] && box=$id
   done
   [[ -n $box && ${order##* } == "$(printf '0x%x' "$box")" ]]
 }
