@@ -37,8 +37,9 @@ QAccessibleInterface* MarkedInterface(const QString&, QObject* object) {
   return new MarkedWidget(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
 }
 
-// Marks the widget, and drops an interface Qt may have made for it before
-// (a label's first text notifies it), so that the next query makes ours.
+// Marks the widget, and drops the interface Qt has made for it before: each
+// change of a text or name notifies accessibility, and the notice makes
+// and keeps the widget's interface even while no screen reader listens.
 void Mark(QWidget* widget, QAccessible::Role role) {
   widget->setProperty(kRoleProperty, int(role));
   QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
