@@ -32,9 +32,10 @@ Commands:
   ra H M S                  right ascension -> degrees, 123.4542
   dec SIGN D M S            declination, SIGN + or - -> degrees, -45.5000
   corner H M S SIGN D M S   both, as a textures.json corner: 123.4542, -45.5000
-  texture                   four corners "H M S SIGN D M S" from standard input,
-                            one a line: bottom-left, bottom-right, top-right,
-                            top-left; writes worldCoords and textureCoords
+  texture                   four corners "H M S SIGN D M S" from standard
+                            input, one a line: bottom-left, bottom-right,
+                            top-right, top-left; writes the worldCoords and
+                            textureCoords of a textures.json entry
 
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,

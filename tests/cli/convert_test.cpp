@@ -1,7 +1,11 @@
 // orvessa-convert run as a script runs it: arguments, standard input and a
 // locale in; standard output, standard error and the exit code compared.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +216,47 @@ TEST(ConvertInformation, FailedWriteIsReported) {
   const ProgramRun run = RunProgram(ORVESSA_CONVERT, input);
   EXPECT_EQ(run.err, Err("cannot write standard output: No space left on device"));
   EXPECT_EQ(run.code, kInputOutput);
+}
+
+// A script that talks to the converter through two pipes, a line at a
+// time, gets each result while the converter still waits for the next line.
+TEST(ConvertInformation, BatchAnswersEachLineBeforeTheInputEnds) {
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(fromChild), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(toChild[0], STDIN_FILENO);
+    dup2(fromChild[1], STDOUT_FILENO);
+    close(toChild[1]);
+    close(fromChild[0]);
+    execl(ORVESSA_CONVERT, ORVESSA_CONVERT, "--separator=.", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  // Not a time limit on the converter: only what keeps a broken one from
+  // hanging the suite.
+  constexpr int kHangMs = 10000;
+  for (const auto& [line, result] : {std::pair{"hms 123.456\n", "8h 13m 49s\n"}, {"ra 8 13 49\n", "123.4542\n"}}) {
+    ASSERT_EQ(write(toChild[1], line, std::strlen(line)), static_cast<ssize_t>(std::strlen(line)));
+    std::string got;
+    while (got.size() < std::strlen(result)) {
+      pollfd ready{fromChild[0], POLLIN, 0};
+      ASSERT_EQ(poll(&ready, 1, kHangMs), 1) << "no answer to " << line << " while the input stays open";
+      char block[64];
+      const ssize_t n = read(fromChild[0], block, sizeof block);
+      ASSERT_GT(n, 0);
+      got.append(block, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, result);
+  }
+  close(toChild[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(fromChild[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kOk);
 }
 
 }  // namespace
