@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz sanitize clean
+.PHONY: all deps configure build run test bench fuzz sanitize cross clean
 
 all: build
 
@@ -40,6 +40,12 @@ fuzz:
 sanitize:
 	@scripts/install-deps.sh build test
 	@JOBS=$(JOBS) scripts/sanitize.sh
+
+# The core and its tests cross-built for aarch64, armhf, s390x and i686, and
+# run there under qemu-user; each in build-cross/<triple>.
+cross:
+	@scripts/install-deps.sh cross
+	@JOBS=$(JOBS) scripts/cross.sh
 
 clean:
 	@rm -rf $(BUILD)

@@ -3,7 +3,8 @@
 # installed yet; does nothing when all are present. Runs apt-get through sudo
 # when not root. Groups: build (compile and run the program), test (the test
 # suites, including the X smoke test), bench (the peers of the benchmarks),
-# fuzz (clang with libFuzzer and the sanitizers).
+# fuzz (clang with libFuzzer and the sanitizers), cross (the cross compilers,
+# qemu-user and GoogleTest's sources for the other hosts).
 set -euo pipefail
 
 declare -A group=(
@@ -11,6 +12,7 @@ declare -A group=(
   [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev"
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
   [fuzz]="clang-14 libclang-rt-14-dev"
+  [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
 )
 # The screen reader's view in the X session test: the accessibility bus and its reader.
 group[test]+=" at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
