@@ -11,6 +11,7 @@
 #include "app/startup_messages.h"
 #include "ui/about_box.h"
 #include "ui/instructions_window.h"
+#include "ui/long_text_caret.h"
 #include "ui/main_window.h"
 
 namespace orvessa {
@@ -44,6 +45,7 @@ int RunProgram(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName, nullptr};
   Application app(qt_argc, qt_argv);
 
+  LongTextCaret long_text_caret;
   SessionSignals session;
   QObject::connect(&session, &SessionSignals::sessionEnded, &app, &QCoreApplication::quit);
 
