@@ -12,6 +12,8 @@ declare -A group=(
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
   [fuzz]="clang-14 libclang-rt-14-dev"
 )
+# libxcb's headers: the windows' own requests to the X window manager.
+group[build]+=" libxcb1-dev"
 
 wanted=()
 for g in "${@:-build}"; do
