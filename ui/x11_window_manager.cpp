@@ -37,11 +37,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// The most 32-bit values read of a property: _NET_SUPPORTED lists a hundred
+// or so atoms.
+constexpr uint32_t kLongestProperty = 1024;
+
 // The 32-bit values of a property; empty when it is not set.
 std::vector<uint32_t> Property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                  xcb_atom_t type) {
   const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, type, 0, 64), nullptr));
+      connection, xcb_get_property(connection, 0, window, property, type, 0, kLongestProperty), nullptr));
   if (!reply || reply->format != 32) return {};
   const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   return {values, values + xcb_get_property_value_length(reply.get()) / 4};
@@ -106,7 +110,7 @@ QString WindowManagerName() {
   const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       connection,
       xcb_get_property(connection, 0, check, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"),
-                       0, 64),
+                       0, kLongestProperty),
       nullptr));
   if (!reply || reply->format != 8) return {};
   return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
