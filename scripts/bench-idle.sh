@@ -29,10 +29,10 @@ readonly kMegabyte=$((1 << 20))
 work=$(mktemp -d)
 xvfb_pid= pid= wm_pid= clip_pid=
 cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  [[ -n "$clip_pid" ]] && kill "$clip_pid" 2>/dev/null
-  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  # Each may have ended already; the rest must still be stopped.
+  for p in "$pid" "$clip_pid" "$wm_pid" "$xvfb_pid"; do
+    [[ -n "$p" ]] && { kill "$p" 2>/dev/null || true; }
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
