@@ -53,7 +53,7 @@ int RunProgram(int argc, char** argv) {
     return CreateWindowsAndRun(app, startup);
   } catch (const std::exception& error) {
     // Only creating the windows can get here; the loop's handlers are guarded.
-    startup.End();
+    startup.Discard();
     std::fprintf(stderr, "orvessa: cannot start: %s\n", error.what());
     QMessageBox::critical(nullptr, Application::Title(), QString::fromLocal8Bit(error.what()));
     return 1;

@@ -63,16 +63,18 @@ StartupMessages::StartupMessages() {
 
 StartupMessages::~StartupMessages() { End(); }
 
-void StartupMessages::End() {
-  if (ended_) return;
+std::vector<HeldMessage> StartupMessages::Finish() {
+  if (ended_) return {};
   ended_ = true;
   std::vector<HeldMessage> messages;
-  {
-    std::lock_guard lock(held_mutex);
-    qInstallMessageHandler(previous_handler);
-    messages.swap(held);
-  }
-  for (const HeldMessage& message : messages) {
+  std::lock_guard lock(held_mutex);
+  qInstallMessageHandler(previous_handler);
+  messages.swap(held);
+  return messages;
+}
+
+void StartupMessages::End() {
+  for (const HeldMessage& message : Finish()) {
     const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
     const QString text = QString::fromStdString(message.text);
     if (previous_handler) {
@@ -82,5 +84,7 @@ void StartupMessages::End() {
     }
   }
 }
+
+void StartupMessages::Discard() { Finish(); }
 
 }  // namespace orvessa

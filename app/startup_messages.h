@@ -42,8 +42,14 @@ class StartupMessages {
   // Start-up is over: the held messages go to the handler that was in place
   // before, in their order, and that handler takes over again.
   void End();
+  // Start-up has failed and said so in its one line: the held messages are
+  // dropped, and the handler that was in place before takes over again.
+  void Discard();
 
  private:
+  // Uninstalls the handler and gives back the held messages.
+  std::vector<HeldMessage> Finish();
+
   bool ended_ = false;
 };
 
