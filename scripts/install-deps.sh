@@ -12,10 +12,10 @@ declare -A group=(
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
   [fuzz]="clang-14 libclang-rt-14-dev"
 )
-# libxcb's headers: the windows' own requests to the X window manager.
-group[build]+=" libxcb1-dev"
 
 wanted=()
+# libxcb's headers: the windows' own requests to the X window manager.
+group[build]+=" libxcb1-dev"
 for g in "${@:-build}"; do
   [[ -n "${group[$g]+x}" ]] || { echo "install-deps: unknown group '$g'" >&2; exit 2; }
   read -r -a pkgs <<< "${group[$g]}"
