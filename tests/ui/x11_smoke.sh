@@ -25,48 +25,9 @@ for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
   fi
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do [[ -n $pid ]] && { kill "$pid" 2> /dev/null || true; }; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "x11_smoke: FAIL: $*" >&2
-  for log in "$work"/*.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
-
-# Wait up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
-
-# -displayfd picks a free display number and writes it when ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
-if ! wait_for 100 test -s "$work/display"; then
-  echo "x11_smoke: SKIPPED: Xvfb could not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 77
-fi
-export DISPLAY=:$(head -n 1 "$work/display")
-
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 100 wm_running || fail "openbox did not take the display"
+name=x11_smoke
+# The virtual display under openbox, the work folder and the shared helpers.
+source "$root/tests/ui/x11_desktop.sh"
 
 # Qt's own options must not take effect: -platform would put the window off
 # the screen, -title rename it, -geometry move it, -reverse mirror the menu
@@ -76,10 +37,6 @@ wait_for 100 wm_running || fail "openbox did not take the display"
 app=$!
 pids+=("$app")
 
-# The program's hidden group leader window carries the title as well; only
-# a visible window is the main window.
-visible() { xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1 || true; }
-shown() { [[ -n $(visible "$1") ]]; }
 gone() { [[ -z $(visible "$1") ]]; }
 wait_for 100 shown Orvessa || fail "no visible window titled Orvessa"
 main=$(visible Orvessa)
@@ -128,7 +85,6 @@ sleep 0.3
 picture "$main" x11_main_window.png
 
 # The keyboard flow of the help text; the focus starts in the hours box.
-keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 typed() { xdotool type --delay 40 "$1"; }
 typed 8; keys Tab; typed 13; keys Tab; typed 49; keys Tab Return   # H M S -> 123.4542
 keys Tab Return                                                    # Toggle Sign -> "-"
