@@ -33,22 +33,32 @@ License: Expat
 ${license_text}")
 install(FILES ${generated}/copyright DESTINATION ${doc_dir})
 
-# The changelog in Debian's form, from CHANGELOG.md, and the manual pages,
-# compressed as Debian wants them: gzip -9, no name or time stamp inside.
+# The changelog in Debian's form, from CHANGELOG.md.
 orvessa_write_debian_changelog(${generated}/changelog orvessa "${ORVESSA_MAINTAINER}")
-set(compressed "")
-foreach(pair "${generated}/changelog|changelog.gz" "${CMAKE_BINARY_DIR}/resources/man/orvessa.1|orvessa.1.gz")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 input)
-  list(GET pair 1 output)
-  add_custom_command(OUTPUT ${generated}/${output}
-                     COMMAND gzip -9n -c ${input} > ${generated}/${output}
-                     DEPENDS ${input} VERBATIM)
-  list(APPEND compressed ${generated}/${output})
-endforeach()
-add_custom_target(orvessa_compressed_docs ALL DEPENDS ${compressed})
-install(FILES ${generated}/changelog.gz DESTINATION ${doc_dir})
-install(FILES ${generated}/orvessa.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${generated}/changelog DESTINATION ${doc_dir})
+
+# Last of all install rules (this file is included at the end of the top
+# level), as dh_compress would: the manual pages and the changelog, as
+# installed by whichever folder, compressed as Debian wants them, with
+# gzip -9 and no name or time stamp inside; the install manifest names the
+# compressed files.
+set(compress [[
+  set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  file(GLOB_RECURSE plain LIST_DIRECTORIES false "${root}/@MANDIR@/man*/*" "${root}/@DOCDIR@/changelog")
+  list(FILTER plain EXCLUDE REGEX "\\.gz$")
+  foreach(file IN LISTS plain)
+    message(STATUS "Compressing: ${file}")
+    execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
+    # The manifest names files without DESTDIR.
+    string(REPLACE "${root}" "${CMAKE_INSTALL_PREFIX}" listed "${file}")
+    list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES "${listed}")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${listed}.gz")
+  endforeach()
+]])
+set(MANDIR ${CMAKE_INSTALL_MANDIR})
+set(DOCDIR ${doc_dir})
+string(CONFIGURE "${compress}" compress @ONLY)
+install(CODE "${compress}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvessa)

@@ -64,7 +64,7 @@ EOF
   # flushes the whole main window to its backing store says it painted.
   mkdir -p -m 700 "$root/tmp/user" && chown 65534:65534 "$root/tmp/user"
   chroot --userspec=65534:65534 "$root" env -i PATH=/usr/bin:/bin HOME=/tmp/user XDG_RUNTIME_DIR=/tmp/user \
-    LC_ALL=C QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=qt.widgets.painting.debug=true \
+    LC_ALL=C QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=qt.widgets.painting.info=true \
     orvessa > "$log/orvessa.log" 2>&1 &
   pid=$!
   painted='Flushing QRegion\(0,0 [0-9]+x[0-9]+\) of orvessa::TForm1\(0x[0-9a-f]+, name="Form1"\)'
