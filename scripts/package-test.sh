@@ -54,6 +54,14 @@ ra 8 13 49|123.4542
 dec - 45 30 0|-45.5000
 corner 8 13 49 - 45 30 0|123.4542, -45.5000
 EOF
+    version=$(in_root dpkg-query -W -f='${Version}' orvessa)
+    got=$(in_root orvessa-convert --version 2>&1 | head -n 1) || true
+    if [[ "$got" == *" $version"* ]]; then
+      echo "  orvessa-convert --version -> $got"
+    else
+      echo "  orvessa-convert --version: want the package's version $version, got '$got'" >&2
+      failures=$((failures + 1))
+    fi
     (( failures == 0 )) || exit 1
   else
     echo "  skipped: this tree builds no orvessa-convert"
