@@ -6,14 +6,6 @@
 
 namespace orvessa {
 
-std::string WithClosingPeriod(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
-    text += '.';
-  }
-  return text;
-}
-
 QString TextForErrorBox(const QString& text) {
   if (text.size() <= kErrorBoxLongestText) return text;
   constexpr QChar kEllipsis(0x2026);

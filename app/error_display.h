@@ -6,16 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/errors.h"
+
 class QString;
 
 namespace orvessa {
 
-// Appends "." when the message is not empty and its last byte, compared as
-// an unsigned byte, is greater than '.' (0x2E).
-//   "Floating point overflow" -> "Floating point overflow."
-//   "Is it?" -> "Is it?."   "Done." -> "Done."   "Stop!" -> "Stop!"   "" -> ""
-//   a text ending in a UTF-8 letter (last byte 0x80..0xBF) gets the period
-std::string WithClosingPeriod(std::string_view message);
+// The text an error's message becomes, WithClosingPeriod, lives beside the
+// errors, so that the command-line converter writes the same text.
 
 // The most characters the error box shows of a text. A message box lays out
 // a megabyte of text for seconds (about 5 s here), so a longer one would

@@ -4,87 +4,23 @@
 // from Orvessa's (outside the timed loop), to show both do the same job.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <erfa.h>
-#include <erfam.h>
 #include <string>
 
 #include "bench/bench_inputs.h"
+#include "bench/erfa_pipelines.h"
 #include "core/conversions.h"
 
 namespace orvessa::bench {
 namespace {
 
 constexpr std::size_t kIndexMask = kInputCount - 1;
-constexpr std::size_t kTextBuffer = 32;
 
-// Whole seconds: no decimals in ERFA's split.
-constexpr int kWholeSeconds = 0;
-
-// strtod of a whole box: true when the whole text read as a number.
-bool ReadBox(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && end == text.c_str() + text.size();
+bool ErfaHms(const SexagesimalTexts& t, char (&out)[kTextBuffer]) {
+  return ErfaHmsToDecimal(t.whole.c_str(), t.minutes.c_str(), t.seconds.c_str(), out);
 }
 
-// The peer pipelines write into `out` and return false on a text that is
-// not a number; a range failure writes "Error", as Orvessa does.
-bool ErfaDecimalToHms(const std::string& text, char (&out)[kTextBuffer]) {
-  double degrees;
-  if (!ReadBox(text, degrees)) return false;
-  if (degrees < 0 || degrees > 360) {
-    std::snprintf(out, sizeof out, "Error");
-    return true;
-  }
-  char sign;
-  int hmsf[4];
-  eraD2tf(kWholeSeconds, degrees / 360.0, &sign, hmsf);
-  std::snprintf(out, sizeof out, "%dh %dm %ds", hmsf[0], hmsf[1], hmsf[2]);
-  return true;
-}
-
-bool ErfaDecimalToDms(const std::string& text, char (&out)[kTextBuffer]) {
-  double degrees;
-  if (!ReadBox(text, degrees)) return false;
-  if (degrees < -90 || degrees > 90) {
-    std::snprintf(out, sizeof out, "Error");
-    return true;
-  }
-  char sign;
-  int dmsf[4];
-  eraA2af(kWholeSeconds, degrees * ERFA_DD2R, &sign, dmsf);
-  std::snprintf(out, sizeof out, "%s%d\u00B0 %d' %d\"", sign == '-' ? "-" : "", dmsf[0], dmsf[1], dmsf[2]);
-  return true;
-}
-
-bool InMinutesOrSeconds(double v) { return v >= 0 && v <= 59; }
-
-bool ErfaHmsToDecimal(const SexagesimalTexts& t, char (&out)[kTextBuffer]) {
-  double hours, minutes, seconds, radians;
-  if (!ReadBox(t.whole, hours) || !ReadBox(t.minutes, minutes) || !ReadBox(t.seconds, seconds)) return false;
-  if (hours < 0 || hours > 24 || !InMinutesOrSeconds(minutes) || !InMinutesOrSeconds(seconds) ||
-      (hours == 24 && (minutes > 0 || seconds > 0)) ||
-      eraTf2a('+', static_cast<int>(hours), static_cast<int>(minutes), seconds, &radians) != 0) {
-    std::snprintf(out, sizeof out, "Error");
-    return true;
-  }
-  std::snprintf(out, sizeof out, "%.4f", radians * ERFA_DR2D);
-  return true;
-}
-
-bool ErfaDmsToDecimal(char sign, const SexagesimalTexts& t, char (&out)[kTextBuffer]) {
-  double degrees, minutes, seconds, radians;
-  if (!ReadBox(t.whole, degrees) || !ReadBox(t.minutes, minutes) || !ReadBox(t.seconds, seconds)) return false;
-  if (degrees < 0 || degrees > 90 || !InMinutesOrSeconds(minutes) || !InMinutesOrSeconds(seconds) ||
-      (degrees == 90 && (minutes > 0 || seconds > 0)) ||
-      eraAf2a(sign, static_cast<int>(degrees), static_cast<int>(minutes), seconds, &radians) != 0) {
-    std::snprintf(out, sizeof out, "Error");
-    return true;
-  }
-  std::snprintf(out, sizeof out, "%.4f", radians * ERFA_DR2D);
-  return true;
+bool ErfaDms(char sign, const SexagesimalTexts& t, char (&out)[kTextBuffer]) {
+  return ErfaDmsToDecimal(sign, t.whole.c_str(), t.minutes.c_str(), t.seconds.c_str(), out);
 }
 
 // Half the declinations go south, as the sign label would have it.
@@ -112,12 +48,12 @@ void DecimalToHmsErfa(benchmark::State& state) {
   std::size_t i = 0;
   char out[kTextBuffer];
   for (auto _ : state) {
-    if (!ErfaDecimalToHms(texts[i++ & kIndexMask], out)) state.SkipWithError("strtod refused a text");
+    if (!ErfaDecimalToHms(texts[i++ & kIndexMask].c_str(), out)) state.SkipWithError("strtod refused a text");
     benchmark::ClobberMemory();
   }
   state.counters["differ"] = CountDifferences(
       texts, [&](std::size_t k) { return DecimalToHMS(texts[k]).text; },
-      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDecimalToHms(texts[k], o); });
+      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDecimalToHms(texts[k].c_str(), o); });
 }
 
 void DecimalToDmsOrvessa(benchmark::State& state) {
@@ -131,12 +67,12 @@ void DecimalToDmsErfa(benchmark::State& state) {
   std::size_t i = 0;
   char out[kTextBuffer];
   for (auto _ : state) {
-    if (!ErfaDecimalToDms(texts[i++ & kIndexMask], out)) state.SkipWithError("strtod refused a text");
+    if (!ErfaDecimalToDms(texts[i++ & kIndexMask].c_str(), out)) state.SkipWithError("strtod refused a text");
     benchmark::ClobberMemory();
   }
   state.counters["differ"] = CountDifferences(
       texts, [&](std::size_t k) { return DecimalToDMS(texts[k]).text; },
-      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDecimalToDms(texts[k], o); });
+      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDecimalToDms(texts[k].c_str(), o); });
 }
 
 void HmsToDecimalOrvessa(benchmark::State& state) {
@@ -153,12 +89,12 @@ void HmsToDecimalErfa(benchmark::State& state) {
   std::size_t i = 0;
   char out[kTextBuffer];
   for (auto _ : state) {
-    if (!ErfaHmsToDecimal(texts[i++ & kIndexMask], out)) state.SkipWithError("strtod refused a text");
+    if (!ErfaHms(texts[i++ & kIndexMask], out)) state.SkipWithError("strtod refused a text");
     benchmark::ClobberMemory();
   }
   state.counters["differ"] = CountDifferences(
       texts, [&](std::size_t k) { return HMSToDecimal(texts[k].whole, texts[k].minutes, texts[k].seconds).text; },
-      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaHmsToDecimal(texts[k], o); });
+      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaHms(texts[k], o); });
 }
 
 void DmsToDecimalOrvessa(benchmark::State& state) {
@@ -178,7 +114,7 @@ void DmsToDecimalErfa(benchmark::State& state) {
   char out[kTextBuffer];
   for (auto _ : state) {
     const std::size_t k = i++ & kIndexMask;
-    if (!ErfaDmsToDecimal(DmsSign(k), texts[k], out)) state.SkipWithError("strtod refused a text");
+    if (!ErfaDms(DmsSign(k), texts[k], out)) state.SkipWithError("strtod refused a text");
     benchmark::ClobberMemory();
   }
   state.counters["differ"] = CountDifferences(
@@ -187,7 +123,7 @@ void DmsToDecimalErfa(benchmark::State& state) {
         const char sign[2] = {DmsSign(k), '\0'};
         return DMSToDecimal(sign, texts[k].whole, texts[k].minutes, texts[k].seconds).text;
       },
-      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDmsToDecimal(DmsSign(k), texts[k], o); });
+      [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDms(DmsSign(k), texts[k], o); });
 }
 
 }  // namespace

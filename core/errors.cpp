@@ -21,4 +21,12 @@ EOverflow::EOverflow() : Exception("Floating point overflow") {}
 EInvalidOp::EInvalidOp() : Exception("Invalid floating point operation") {}
 EZeroDivide::EZeroDivide() : Exception("Floating point division by zero") {}
 
+std::string WithClosingPeriod(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+    text += '.';
+  }
+  return text;
+}
+
 }  // namespace orvessa

@@ -46,4 +46,12 @@ class EZeroDivide : public Exception {
   EZeroDivide();
 };
 
+// The text a message becomes where the user reads it (the error box, the
+// command line's standard error): "." appended when the message is not empty
+// and its last byte, compared as an unsigned byte, is greater than '.' (0x2E).
+//   "Floating point overflow" -> "Floating point overflow."
+//   "Is it?" -> "Is it?."   "Done." -> "Done."   "Stop!" -> "Stop!"   "" -> ""
+//   a text ending in a UTF-8 letter (last byte 0x80..0xBF) gets the period
+std::string WithClosingPeriod(std::string_view message);
+
 }  // namespace orvessa

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Everything `make bench` measures, in one go: the machine, the core's
 # benchmarks beside their peers with the ratio table, then the whole-program
-# rows (start-up, peak RSS, idle processor time).
+# rows (start-up, peak RSS, idle processor time, the converter's batch).
 #   scripts/bench.sh [BUILD]
 # Extra Google Benchmark flags may come in BENCH_FLAGS.
 set -euo pipefail
@@ -23,4 +23,7 @@ if [[ -x "$build/app/orvessa" ]]; then
   "$here/bench-idle.sh" "$build"
 else
   echo "(no $build/app/orvessa: the whole-program rows need the program)"
+fi
+if [[ -x "$build/cli/orvessa-convert" ]]; then
+  "$here/bench-convert.sh" "$build"
 fi

@@ -1,0 +1,119 @@
+#include "cli/converter.h"
+
+#include <QLocale>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/diagnostics.h"
+#include "cli/output.h"
+#include "core/number_text.h"
+#include "orvessa_version.h"
+#include "ui/decimal_separator.h"
+
+namespace orvessa::cli {
+
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
+  or:  orvessa-convert [OPTION]... texture < CORNERS
+  or:  orvessa-convert [OPTION]... < COMMANDS
+Convert right ascension and declination between decimal degrees and
+sexagesimal text, writing the texts that the Orvessa windows show.
+
+Commands:
+  hms DEGREES               right ascension, 0 to 360 degrees -> 8h 13m 49s
+  dms DEGREES               declination, -90 to 90 degrees -> -45° 30' 0"
+  ra H M S                  right ascension -> degrees, 123.4542
+  dec SIGN D M S            declination, SIGN + or - -> degrees, -45.5000
+  corner H M S SIGN D M S   both, as a textures.json corner: 123.4542, -45.5000
+  texture                   four corners "H M S SIGN D M S" from standard
+                            input, one a line: bottom-left, bottom-right,
+                            top-right, top-left; writes the worldCoords and
+                            textureCoords of a textures.json entry
+
+Without a command, each line of standard input is one command with its
+operands ("hms 123.456"), and each gives one line of output: the result,
+"Error" when out of range, or an empty line when the line failed otherwise.
+
+Options:
+      --separator=C   the decimal separator of typed and written numbers
+                      (default: the locale's, as the windows use it)
+      --help          display this help and exit
+      --version       output version information and exit
+  --                  end of options: the words after it are operands
+
+Words that begin with a single "-" are operands: dms -45.5 works.
+
+Exit status:
+  0   all well
+  1   a value out of range ("Error" was written)
+  2   a text that is not a number
+  64  a usage error: unknown command or option, wrong operands
+  74  standard input or output failed
+With several failing lines the highest status is returned.
+)";
+
+std::string VersionText() {
+  return std::string(kProgramName) + " (Orvessa) " + kVersion +
+         "\nCopyright (c) Orvessa developers.\nLicense: MIT.\n";
+}
+
+ExitCode UsageFailure(std::string_view message) {
+  Report(message);
+  Report("try 'orvessa-convert --help' for more information");
+  return ExitCode::kUsage;
+}
+
+// One command from the operands of the command line.
+ExitCode ConvertOperands(const std::vector<std::string_view>& words, Output& out) {
+  if (words.front() == "texture") {
+    if (words.size() > 1) return UsageFailure("texture takes no operands; it reads its corners from standard input");
+    return RunTexture(STDIN_FILENO, out);
+  }
+  const Outcome outcome = RunCommand(words);
+  if (outcome.code == ExitCode::kUsage) return UsageFailure(outcome.message);
+  if (!outcome.message.empty()) Report(outcome.message);
+  if (outcome.code != ExitCode::kNotANumber) out.Line(outcome.text);
+  return outcome.code;
+}
+
+ExitCode Run(const Invocation& invocation, Output& out) {
+  switch (invocation.action) {
+    case Invocation::Action::kHelp:
+      out.Write(kHelp);
+      return ExitCode::kSuccess;
+    case Invocation::Action::kVersion:
+      out.Write(VersionText());
+      return ExitCode::kSuccess;
+    case Invocation::Action::kUsageError:
+      return UsageFailure(invocation.error);
+    case Invocation::Action::kConvert:
+      break;
+  }
+  // The locale is read only when no separator is given; QLocale needs no
+  // application object for it.
+  SetDecimalSeparator(invocation.separator ? *invocation.separator : SeparatorOf(QLocale::system()));
+  if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
+  return ConvertOperands(invocation.words, out);
+}
+
+}  // namespace
+
+int RunConverter(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  Output out(STDOUT_FILENO);
+  ExitCode code = Run(ReadCommandLine(arguments), out);
+  if (!out.Flush()) {
+    Report(std::string("cannot write standard output: ") + std::strerror(out.error()));
+    code = Worse(code, ExitCode::kInputOutput);
+  }
+  return static_cast<int>(code);
+}
+
+}  // namespace orvessa::cli

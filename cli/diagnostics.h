@@ -1,0 +1,16 @@
+// Messages on standard error, each one line after the program's name:
+// "orvessa-convert: line 3: 'abc' is not a valid floating point value."
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace orvessa::cli {
+
+inline constexpr std::string_view kProgramName = "orvessa-convert";
+
+void Report(std::string_view message);
+// The same for line `number` (from 1) of standard input.
+void ReportLine(std::size_t number, std::string_view message);
+
+}  // namespace orvessa::cli

@@ -1,0 +1,19 @@
+// The exit codes of orvessa-convert. They are ordered: where several lines
+// of one run fail, the highest code is the run's, so a usage error outranks
+// a text that is not a number, which outranks a value out of range.
+#pragma once
+
+namespace orvessa::cli {
+
+enum class ExitCode : int {
+  kSuccess = 0,
+  kRangeFailure = 1,  // "Error" was written, as the panel shows it
+  kNotANumber = 2,    // a text is not a number, or too large for a double
+  kUsage = 64,        // unknown command or option, wrong operands (sysexits EX_USAGE)
+  kInputOutput = 74,  // standard input or output failed (sysexits EX_IOERR)
+};
+
+// The code that wins when both apply.
+constexpr ExitCode Worse(ExitCode a, ExitCode b) { return a > b ? a : b; }
+
+}  // namespace orvessa::cli

@@ -1,0 +1,75 @@
+#include "cli/line_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace orvessa::cli {
+
+namespace {
+// One read: large enough that a million short lines take a few hundred
+// system calls, small enough to stay in the cache.
+constexpr std::size_t kBlock = 64 * 1024;
+}  // namespace
+
+LineReader::LineReader(int fd, std::function<void()> beforeWaiting)
+    : fd_(fd), beforeWaiting_(std::move(beforeWaiting)) {}
+
+bool LineReader::Fill() {
+  // Drop the lines already handed out, once per block at most: a long line
+  // is moved only when the buffer is compacted, never at each block.
+  if (lineStart_ > 0) {
+    buffer_.erase(0, lineStart_);
+    lineStart_ = 0;
+  }
+  if (beforeWaiting_) beforeWaiting_();
+  const std::size_t old = buffer_.size();
+  buffer_.resize(old + kBlock);
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.data() + old, kBlock);
+  } while (got < 0 && errno == EINTR);
+  buffer_.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
+  if (got < 0) error_ = errno;
+  return got > 0;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  for (;;) {
+    const char* from = buffer_.data() + lineStart_ + scanned_;
+    const std::size_t rest = buffer_.size() - lineStart_ - scanned_;
+    const void* newline = std::memchr(from, '\n', rest);
+    std::size_t length;
+    std::size_t next;
+    if (newline != nullptr) {
+      length = static_cast<std::size_t>(static_cast<const char*>(newline) - (buffer_.data() + lineStart_));
+      next = lineStart_ + length + 1;
+    } else {
+      scanned_ += rest;
+      if (!atEnd_ && Fill()) continue;
+      atEnd_ = true;
+      if (scanned_ == 0) return false;
+      length = scanned_;
+      next = lineStart_ + length;
+    }
+    line = std::string_view(buffer_.data() + lineStart_, length);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lineStart_ = next;
+    scanned_ = 0;
+    return true;
+  }
+}
+
+void SplitWords(std::string_view line, std::vector<std::string_view>& words) {
+  constexpr std::string_view kBlanks = " \t";
+  words.clear();
+  std::size_t start = line.find_first_not_of(kBlanks);
+  while (start != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+    words.push_back(line.substr(start, end - start));
+    start = line.find_first_not_of(kBlanks, end);
+  }
+}
+
+}  // namespace orvessa::cli

@@ -1,0 +1,47 @@
+// Lines from a file descriptor, read in large blocks and handed out as views
+// into the reader's buffer: linear in the input, however long a line is;
+// and the words of such a line.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvessa::cli {
+
+class LineReader {
+ public:
+  // `beforeWaiting` runs each time the reader is about to wait for more
+  // input, so that results already made can be flushed to a reader on the
+  // other side of a pipe first.
+  LineReader(int fd, std::function<void()> beforeWaiting);
+
+  // The next line without its "\n" (and without a "\r" before it); a last
+  // line without "\n" counts too. The view lives until the next call.
+  // False at the end of the input or when reading failed.
+  bool Next(std::string_view& line);
+
+  // The errno of a read error that ended the input; 0 at its true end.
+  int error() const { return error_; }
+
+ private:
+  // Appends one block from the descriptor; false at the end or on failure.
+  bool Fill();
+
+  int fd_;
+  std::function<void()> beforeWaiting_;
+  std::string buffer_;
+  std::size_t lineStart_ = 0;  // where the next line begins in buffer_
+  std::size_t scanned_ = 0;    // bytes after lineStart_ known to hold no "\n"
+  bool atEnd_ = false;
+  int error_ = 0;
+};
+
+// The words of a line, split at runs of spaces and tabs; `words` is
+// cleared first, so that one vector can serve every line.
+//   "hms  123.456\t" -> {"hms", "123.456"}   "" -> {}
+void SplitWords(std::string_view line, std::vector<std::string_view>& words);
+
+}  // namespace orvessa::cli

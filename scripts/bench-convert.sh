@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# orvessa-convert's batch mode against its ERFA peer (bench/convert_peer.cpp),
+# whole processes: both read the same seeded batch of LINES lines from a file
+# and write one line per line to another. Runs alternate, one of each in
+# turn, after one warm-up each; the medians of the wall times are compared.
+# Also counts the output lines on which the two differ (rounding rules, see
+# the core's benchmarks). Prints one markdown table row.
+#   scripts/bench-convert.sh [BUILD] [RUNS] [LINES]
+set -euo pipefail
+export LC_ALL=C  # EPOCHREALTIME and awk must use "." as decimal point
+
+build=${1:-build}
+runs=${2:-5}
+lines=${3:-1000000}
+program=$build/cli/orvessa-convert
+peer=$build/bench/convert_peer
+maker=$build/bench/orvessa_batch_lines
+for f in "$program" "$peer" "$maker"; do
+  [[ -x "$f" ]] || { echo "bench-convert: $f is missing; build first" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$maker" "$lines" > "$work/lines"
+
+# One run: prints its wall time in seconds; keeps the output in $2.
+measure() {
+  local start=$EPOCHREALTIME
+  "$1" < "$work/lines" > "$2" 2>/dev/null || true
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+measure "$program" "$work/out.program" >/dev/null
+measure "$peer" "$work/out.peer" >/dev/null
+for ((i = 0; i < runs; i++)); do
+  measure "$program" "$work/out.program" >>"$work/program"
+  measure "$peer" "$work/out.peer" >>"$work/peer"
+done
+
+median() {
+  sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+differ=$(paste -d '\n' "$work/out.program" "$work/out.peer" | awk 'NR % 2 { a = $0; next } $0 != a { n++ } END { print n + 0 }')
+awk -v n="$lines" -v r="$runs" -v a="$(median "$work/program")" -v b="$(median "$work/peer")" -v d="$differ" 'BEGIN {
+  printf "| Batch of %d lines, orvessa-convert (median of %d; %d lines differ) | %.3f s | ERFA peer | %.3f s | %.2f | - | - |\n", n, r, d, a, b, a / b
+}'
