@@ -120,6 +120,7 @@ EOF
   exit 0
 fi
 
+[[ $(id -u) -eq 0 ]] || { echo "package-test: needs root (mmdebstrap's root mode: chroot and mounts), as CI runs it" >&2; exit 1; }
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 debs=("$build"/package/orvessa_*.deb)
