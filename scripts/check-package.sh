@@ -35,7 +35,7 @@ for mode in validate validate-tree; do
 done
 
 # Lintian's own note that it runs as root is no finding about the package.
-lintian_out=$(lintian --info --display-info --fail-on error,warning "$deb" 2>&1) || report lintian "$lintian_out"
+lintian_out=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || report lintian "$lintian_out"
 lintian_out=$(grep -v '^running with root privileges is not recommended!$' <<< "$lintian_out" || true)
 echo "check-package: $deb"
 if [[ -n "$lintian_out" ]]; then
