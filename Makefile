@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz sanitize package package-test clean
+.PHONY: all deps configure build run test bench fuzz sanitize cross package package-test clean
 
 # $(call preset,NAME): configure $(BUILD) with the preset NAME.
 preset = cmake --preset $(1) -B $(BUILD) > /dev/null
@@ -67,6 +67,12 @@ package:
 # The package installed, used and purged in a clean Debian 12 root.
 package-test: package
 	@scripts/package-test.sh $(BUILD)
+
+# The core and its tests cross-built for aarch64, armhf, s390x and i686, and
+# run there under qemu-user; each in build-cross/<triple>.
+cross:
+	@scripts/install-deps.sh cross
+	@JOBS=$(JOBS) scripts/cross.sh
 
 clean:
 	@rm -rf $(BUILD)

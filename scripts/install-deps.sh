@@ -3,8 +3,9 @@
 # installed yet; does nothing when all are present. Runs apt-get through sudo
 # when not root. Groups: build (compile and run the program), test (the test
 # suites, including the X smoke test), bench (the peers of the benchmarks),
-# fuzz (clang with libFuzzer and the sanitizers), package (the .deb, its
-# checks, the clean root of make package-test, the icons' renderer).
+# fuzz (clang with libFuzzer and the sanitizers), cross (the cross compilers,
+# qemu-user and GoogleTest's sources for the other hosts), package (the .deb,
+# its checks, the clean root of make package-test, the icons' renderer).
 set -euo pipefail
 
 declare -A group=(
@@ -12,6 +13,7 @@ declare -A group=(
   [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev"
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
   [fuzz]="clang-14 libclang-rt-14-dev"
+  [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
 )
 

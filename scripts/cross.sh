@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Cross-builds the conversion core and its tests for the other hosts the
+# program runs on, and runs the tests there under qemu-user:
+#   aarch64 (64-bit ARM), armhf (32-bit ARM, where long double is double),
+#   s390x (big-endian), i686 (32-bit x86, no 128-bit integers).
+# Usage: scripts/cross.sh [triple ...]; each lands in build-cross/<triple>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc)}
+
+# Debian's cross-compiler triple and the name of its qemu-user emulator.
+declare -A qemu=(
+  [aarch64-linux-gnu]=aarch64
+  [arm-linux-gnueabihf]=arm
+  [s390x-linux-gnu]=s390x
+  [i686-linux-gnu]=i386
+)
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=(aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu i686-linux-gnu)
+
+for triple in "${targets[@]}"; do
+  [[ -n "${qemu[$triple]+x}" ]] || { echo "cross: unknown target '$triple'" >&2; exit 2; }
+  dir=build-cross/$triple
+  echo "cross: $triple"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/cross-linux.cmake \
+        -DORVESSA_CROSS_TRIPLE="$triple" -DORVESSA_CROSS_QEMU="${qemu[$triple]}" \
+        -DORVESSA_BUILD_UI=OFF -DORVESSA_BUILD_BENCH=OFF \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
+  cmake --build "$dir" -j "$JOBS"
+  ctest --test-dir "$dir" --output-on-failure -j "$JOBS"
+done
