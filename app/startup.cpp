@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/application.h"
+#include "ui/application.h"
 #include "ui/about_box.h"
 #include "ui/instructions_window.h"
 #include "ui/main_window.h"

@@ -21,6 +21,7 @@ echo
 if [[ -x "$build/app/orvessa" ]]; then
   "$here/bench-startup.sh" "$build"
   "$here/bench-idle.sh" "$build"
+  "$build/bench/window_answer_bench"
 else
   echo "(no $build/app/orvessa: the whole-program rows need the program)"
 fi

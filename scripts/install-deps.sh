@@ -16,6 +16,8 @@ declare -A group=(
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
 )
+# The screen reader's view in the X session test: the accessibility bus and its reader.
+group[test]+=" at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
 
 wanted=()
 for g in "${@:-build}"; do

@@ -10,6 +10,7 @@
 
 #include "orvessa_version.h"
 
+#include "ui/accessibility.h"
 #include "ui/dialog_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/push_button.h"
@@ -53,13 +54,15 @@ std::span<const ControlSpec> TAboutform::Layout() { return kControls; }
 TAboutform::TAboutform(QWidget* parent) : QWidget(parent) {
   SetUpDialogFrame(this, "Aboutform", tr("About"), QSize(kClientWidth, kClientHeight), false);
   setWindowModality(Qt::ApplicationModal);
-  const QHash<QString, QWidget*> controls = BuildControls(this, Layout());
-  BitBtn1 = qobject_cast<PushButton*>(controls.value(QStringLiteral("BitBtn1")));
-  Panel1 = qobject_cast<QFrame*>(controls.value(QStringLiteral("Panel1")));
-  Label1 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label1")));
-  Label2 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label2")));
-  Label3 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label3")));
-  Label4 = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label4")));
+  BuildControls(this, Layout());
+  BitBtn1 = FindControl<PushButton>(this, "BitBtn1");
+  Panel1 = FindControl<QFrame>(this, "Panel1");
+  Label1 = FindControl<QLabel>(this, "Label1");
+  Label2 = FindControl<QLabel>(this, "Label2");
+  Label3 = FindControl<QLabel>(this, "Label3");
+  Label4 = FindControl<QLabel>(this, "Label4");
+  AnnounceAsDialog(this);
+  AnnounceAsGroup(Panel1, tr("About Orvessa"));
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TAboutform::BitBtn1Click);
   BitBtn1->setFocus();

@@ -1,6 +1,7 @@
 #include "ui/control_table.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -157,7 +158,7 @@ void SetLabelText(QLabel* label, const QString& text) {
   label->adjustSize();
 }
 
-QHash<QString, QWidget*> BuildControls(QWidget* client, std::span<const ControlSpec> table) {
+void BuildControls(QWidget* client, std::span<const ControlSpec> table) {
   QHash<QString, QWidget*> controls;
   for (const ControlSpec& row : table) {
     QWidget* parent = row.parent ? controls.value(QString::fromUtf8(row.parent)) : client;
@@ -177,7 +178,26 @@ QHash<QString, QWidget*> BuildControls(QWidget* client, std::span<const ControlS
   std::vector<QWidget*> chain;
   AppendFocusChain(nullptr, table, controls, chain);
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-  return controls;
+}
+
+QObject* FindControlOf(const QWidget* window, const char* name, const QMetaObject& kind) {
+  // The window an object belongs to: that of the nearest widget at or above it.
+  auto windowOf = [](QObject* object) -> const QWidget* {
+    while (object && !object->isWidgetType()) object = object->parent();
+    return object ? static_cast<QWidget*>(object)->window() : nullptr;
+  };
+  QObject* found = nullptr;
+  int count = 0;
+  for (QObject* object : window->findChildren<QObject*>(QString::fromLatin1(name))) {
+    if (windowOf(object) != window) continue;
+    found = object;
+    ++count;
+  }
+  if (count != 1 || !kind.cast(found)) {
+    qFatal("%s has %d controls named %s; wanted one %s%s", qPrintable(window->objectName()), count, name,
+           kind.className(), found && !kind.cast(found) ? ", found another kind" : "");
+  }
+  return found;
 }
 
 }  // namespace orvessa

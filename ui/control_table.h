@@ -3,13 +3,14 @@
 // widgets with the fonts, colours, focus policies and focus chain it asks for.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <span>
 
 class QFont;
 class QLabel;
+class QObject;
 class QWidget;
+struct QMetaObject;
 
 namespace orvessa {
 
@@ -76,7 +77,20 @@ void SetLabelText(QLabel* label, const QString& text);
 // once by its own children. A label that in this machine's font would run
 // past its parent's right edge is condensed to its width in the table (to
 // the parent's edge when the row gives no width).
-// Returns the controls by name.
-QHash<QString, QWidget*> BuildControls(QWidget* client, std::span<const ControlSpec> table);
+void BuildControls(QWidget* client, std::span<const ControlSpec> table);
+
+// The one object named `name` of kind `kind` that belongs to `window` itself,
+// not to a window it owns (the About box has a Label2 too). Checked in every
+// build: none, two, or one of another kind ends the program with a message
+// that names it, since a window without its controls cannot work.
+QObject* FindControlOf(const QWidget* window, const char* name, const QMetaObject& kind);
+
+// The way windows and tests reach a control of a table:
+//   FindControl<QLabel>(form1, "Label17") -> the H M S panel's result label
+//   FindControl<QLineEdit>(form1, "Label17") -> ends the program: not an edit box
+template <class T>
+T* FindControl(const QWidget* window, const char* name) {
+  return static_cast<T*>(FindControlOf(window, name, T::staticMetaObject));
+}
 
 }  // namespace orvessa

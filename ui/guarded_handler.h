@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "app/application.h"
+#include "ui/application.h"
 
 namespace orvessa {
 

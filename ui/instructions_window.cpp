@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 
+#include "ui/accessibility.h"
 #include "ui/dialog_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/push_button.h"
@@ -94,9 +95,11 @@ std::span<const char* const> TForm2::HelpLines() { return kHelpLines; }
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent) {
   SetUpDialogFrame(this, "Form2", tr("Instructions"), QSize(kClientWidth, kClientHeight), true);
-  const QHash<QString, QWidget*> controls = BuildControls(this, Layout());
-  Memo1 = qobject_cast<QPlainTextEdit*>(controls.value(QStringLiteral("Memo1")));
-  BitBtn1 = qobject_cast<PushButton*>(controls.value(QStringLiteral("BitBtn1")));
+  BuildControls(this, Layout());
+  Memo1 = FindControl<QPlainTextEdit>(this, "Memo1");
+  BitBtn1 = FindControl<PushButton>(this, "BitBtn1");
+  AnnounceAsDialog(this);
+  Memo1->setAccessibleName(tr("Help text"));
 
   QStringList lines;
   for (const char* line : kHelpLines) lines << QString::fromLatin1(line);

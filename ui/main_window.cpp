@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -11,8 +13,9 @@
 #include <QWindow>
 #include <array>
 
-#include "app/application.h"
+#include "ui/application.h"
 #include "ui/about_box.h"
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/first_show_centring.h"
 #include "ui/guarded_handler.h"
@@ -79,15 +82,48 @@ constexpr std::array<ControlSpec, 35> kControls{{
     {"Button6", Button, nullptr,  400, 280, 75,  25,  "Copy",            kSystem11, 6, true,  Plain},
 }};
 
+// What a screen reader hears of the controls whose captions do not say what
+// they are: the column titles are single labels full of blanks, and four
+// buttons read "Result". A named control keeps its caption on the screen;
+// a group is a panel; a result is a label heard as its words and its text.
+enum class Speech { Named, Group, Result };
+
+struct SpokenName {
+  const char* control;
+  Speech how;
+  const char* words;
+};
+
+constexpr std::array<SpokenName, 22> kSpokenNames{{
+    {"Panel1",  Speech::Group,  "Decimal to H M S"},
+    {"Edit1",   Speech::Named,  "Right ascension in decimal degrees"},
+    {"Button1", Speech::Named,  "Result, Decimal to H M S"},
+    {"Label2",  Speech::Result, "Decimal to H M S result"},
+    {"Panel2",  Speech::Group,  "Decimal to D M S"},
+    {"Edit2",   Speech::Named,  "Declination in decimal degrees"},
+    {"Button2", Speech::Named,  "Result, Decimal to D M S"},
+    {"Label6",  Speech::Result, "Decimal to D M S result"},
+    {"Panel3",  Speech::Group,  "H M S to Decimal"},
+    {"Edit3",   Speech::Named,  "Hours"},
+    {"Edit4",   Speech::Named,  "Minutes"},
+    {"Edit5",   Speech::Named,  "Seconds"},
+    {"Button3", Speech::Named,  "Result, H M S to Decimal"},
+    {"Label17", Speech::Result, "H M S to Decimal result"},
+    {"Panel4",  Speech::Group,  "D M S to Decimal"},
+    {"Label3",  Speech::Result, "Declination sign"},
+    {"Edit6",   Speech::Named,  "Degrees"},
+    {"Edit7",   Speech::Named,  "Arcminutes"},
+    {"Edit8",   Speech::Named,  "Arcseconds"},
+    {"Button4", Speech::Named,  "Result, D M S to Decimal"},
+    {"Label18", Speech::Result, "D M S to Decimal result"},
+    {"Edit9",   Speech::Named,  "Texture corner string"},
+}};
+
+// What the Toggle Sign button tells of the sign it has set.
+QString SignDescription(const QString& sign) { return QStringLiteral("Declination sign: ") + sign; }
+
 std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 std::string TextOf(const QLabel* label) { return label->text().toStdString(); }
-
-template <class T>
-T* Pick(const QHash<QString, QWidget*>& controls, const char* name) {
-  auto* control = qobject_cast<T*>(controls.value(QString::fromLatin1(name)));
-  Q_ASSERT_X(control, name, "a control of the layout table");
-  return control;
-}
 
 }  // namespace
 
@@ -109,28 +145,37 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
 
-  const QHash<QString, QWidget*> controls = BuildControls(client, Layout());
-  Label2 = Pick<QLabel>(controls, "Label2");
-  Edit1 = Pick<QLineEdit>(controls, "Edit1");
-  Button1 = Pick<PushButton>(controls, "Button1");
-  Edit2 = Pick<QLineEdit>(controls, "Edit2");
-  Button2 = Pick<PushButton>(controls, "Button2");
-  Label6 = Pick<QLabel>(controls, "Label6");
-  Edit3 = Pick<QLineEdit>(controls, "Edit3");
-  Edit4 = Pick<QLineEdit>(controls, "Edit4");
-  Edit5 = Pick<QLineEdit>(controls, "Edit5");
-  Edit6 = Pick<QLineEdit>(controls, "Edit6");
-  Edit7 = Pick<QLineEdit>(controls, "Edit7");
-  Edit8 = Pick<QLineEdit>(controls, "Edit8");
-  Button3 = Pick<PushButton>(controls, "Button3");
-  Button4 = Pick<PushButton>(controls, "Button4");
-  Label17 = Pick<QLabel>(controls, "Label17");
-  Label18 = Pick<QLabel>(controls, "Label18");
-  Edit9 = Pick<QLineEdit>(controls, "Edit9");
-  Button5 = Pick<PushButton>(controls, "Button5");
-  Button6 = Pick<PushButton>(controls, "Button6");
-  Button7 = Pick<PushButton>(controls, "Button7");
-  Label3 = Pick<QLabel>(controls, "Label3");
+  BuildControls(client, Layout());
+  Label2 = FindControl<QLabel>(this, "Label2");
+  Edit1 = FindControl<QLineEdit>(this, "Edit1");
+  Button1 = FindControl<PushButton>(this, "Button1");
+  Edit2 = FindControl<QLineEdit>(this, "Edit2");
+  Button2 = FindControl<PushButton>(this, "Button2");
+  Label6 = FindControl<QLabel>(this, "Label6");
+  Edit3 = FindControl<QLineEdit>(this, "Edit3");
+  Edit4 = FindControl<QLineEdit>(this, "Edit4");
+  Edit5 = FindControl<QLineEdit>(this, "Edit5");
+  Edit6 = FindControl<QLineEdit>(this, "Edit6");
+  Edit7 = FindControl<QLineEdit>(this, "Edit7");
+  Edit8 = FindControl<QLineEdit>(this, "Edit8");
+  Button3 = FindControl<PushButton>(this, "Button3");
+  Button4 = FindControl<PushButton>(this, "Button4");
+  Label17 = FindControl<QLabel>(this, "Label17");
+  Label18 = FindControl<QLabel>(this, "Label18");
+  Edit9 = FindControl<QLineEdit>(this, "Edit9");
+  Button5 = FindControl<PushButton>(this, "Button5");
+  Button6 = FindControl<PushButton>(this, "Button6");
+  Button7 = FindControl<PushButton>(this, "Button7");
+  Label3 = FindControl<QLabel>(this, "Label3");
+  for (const SpokenName& spoken : kSpokenNames) {
+    const QString words = QString::fromLatin1(spoken.words);
+    switch (spoken.how) {
+      case Speech::Named: FindControl<QWidget>(this, spoken.control)->setAccessibleName(words); break;
+      case Speech::Group: AnnounceAsGroup(FindControl<QFrame>(this, spoken.control), words); break;
+      case Speech::Result: AnnounceWithText(FindControl<QLabel>(this, spoken.control), words); break;
+    }
+  }
+  Button7->setAccessibleDescription(SignDescription(Label3->text()));
 
   // Commands directly on the bar, no sub-items; "&" gives Alt+I and Alt+A.
   MainMenu1 = menuBar();
@@ -218,12 +263,25 @@ void TForm1::Instructions1Click(QObject* Sender) {
   form2_->ShowInFront();
 }
 
-void TForm1::About1Click(QObject*) { aboutform_->ShowModal(); }
+void TForm1::About1Click(QObject*) {
+  ReleaseMenuBar();
+  aboutform_->ShowModal();
+}
+
+// The bar highlights the chosen item until the command returns, and its own
+// release (a leave event, a timer after Alt+A) cannot reach it while a modal
+// box blocks this window. The bar's cancel key lets go of the item and of
+// the bar's keyboard mode the way Escape on the bar would.
+void TForm1::ReleaseMenuBar() {
+  QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(MainMenu1, &cancel);
+}
 
 void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
 
 void TForm1::Button7Click(QObject*) {
   SetLabelText(Label3, Label3->text() == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"));
+  Button7->setAccessibleDescription(SignDescription(Label3->text()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

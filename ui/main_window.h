@@ -71,6 +71,8 @@ class TForm1 : public QMainWindow {
 
  private:
   void FocusWindowChanged(QWindow* focus);
+  // Takes the menu bar's highlight off the command being run.
+  void ReleaseMenuBar();
   // A range failure beeps before "Error" is written.
   void ShowResult(QLabel* label, const ConversionResult& result);
 

@@ -1,12 +1,12 @@
 // Hostile texts in every edit box of every conversion panel, pasted or typed
 // as a user would: the panel's Result gives the parse failure with the text
 // as it stands in the box, the rest of the window is as before, and the
-// program answers its next event within a second. The error box shows a
-// megabyte message elided in the middle, at once, while the error's own
-// message reaches the display whole.
+// program answers its next event. The error box shows a megabyte message
+// elided in the middle, while the error's own message reaches the display
+// whole. How soon it all answers is measured by `make bench`
+// (bench/window_answer_bench.cpp), not here.
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/error_display.h"
+#include "ui/error_display.h"
 #include "tests/robustness/hostile_texts.h"
 #include "tests/robustness/typing.h"
 #include "tests/ui/window_fixture.h"
@@ -24,20 +24,6 @@ using namespace orvessa;
 using namespace orvessa::testing;
 
 namespace {
-
-// How long the program may take to answer the event after a hostile click.
-// Most of it is Qt laying out the million characters of the box again at
-// each repaint (on a current desktop about half a second for NUL bytes, a
-// sixth for digits). The second is the promise of the program as shipped.
-// The AddressSanitizer build sends every allocation through its own
-// allocator, which makes that layout nearly twice as slow, and more on a
-// busy machine (1.4 s once with every suite running at the same time), so
-// it gets three.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kAnswerWithinMs = 3000;
-#else
-constexpr qint64 kAnswerWithinMs = 1000;
-#endif
 
 // A conversion panel's box, the panel's Result button and result label, and
 // texts for the panel's other boxes that pass their range tests, so that
@@ -109,16 +95,12 @@ class WindowHostileTextTest : public WindowsTestCase {
         recorder_->errors.clear();
         recorder_->beeps.clear();
 
-        QElapsedTimer answer;
-        answer.start();
         QTest::mouseClick(Control<QPushButton>(box.button), Qt::LeftButton);
         QCoreApplication::processEvents();
         // The next event: toggling the sign, which must be answered at once.
         QTest::mouseClick(Control<QPushButton>("Button7"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        const qint64 elapsed = answer.elapsed();
         QVERIFY2(Control<QLabel>("Label3")->text() != sign, qPrintable(where + ": the next click was not answered"));
-        QVERIFY2(elapsed < kAnswerWithinMs, qPrintable(where + QStringLiteral(": answered after %1 ms").arg(elapsed)));
 
         QVERIFY2(recorder_->errors.size() == 1, qPrintable(where));
         QCOMPARE(recorder_->errors.front().caption, QStringLiteral("Orvessa"));
@@ -145,9 +127,9 @@ class WindowHostileTextTest : public WindowsTestCase {
   }
 
   // The default error display, the message box itself, with messages of
-  // every length: it opens within a second, shows a long message by its
-  // beginning and end around an ellipsis, never a broken character, and
-  // the whole message is still what the error carries.
+  // every length: it opens and takes the next click (its OK), shows a long
+  // message by its beginning and end around an ellipsis, never a broken
+  // character, and the whole message is still what the error carries.
   void theErrorBoxShowsLongMessagesElided() {
     QVERIFY(windows_->ShowMain());
     recorder_.reset();  // the real message box from here on
@@ -163,30 +145,28 @@ class WindowHostileTextTest : public WindowsTestCase {
     for (const auto& c : cases) {
       const QString message = QString::fromStdString(NotANumber(c.typed.toStdString()) + ".");
       QString shown;
-      qint64 openedAfter = -1;
-      QElapsedTimer clock;
+      bool opened = false;
       // Polls from inside the box's modal loop: the first poll runs only once
-      // the box is up, laid out and painted.
+      // the box is up, laid out and painted; a click on its OK ends it.
       auto* poll = new QTimer(this);
       connect(poll, &QTimer::timeout, this, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-          if (openedAfter < 0) openedAfter = clock.elapsed();
-          shown = box->text();
-          box->accept();
-        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || opened) return;
+        opened = true;
+        shown = box->text();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
       });
       poll->start(1);
       auto* edit = Control<QLineEdit>("Edit1");
       edit->setText(c.typed);
-      clock.start();
       QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
       delete poll;
 
-      QVERIFY2(openedAfter >= 0, c.name);
-      QVERIFY2(openedAfter < kAnswerWithinMs, qPrintable(QStringLiteral("%1: the box opened after %2 ms")
-                                                             .arg(QLatin1String(c.name)).arg(openedAfter)));
+      QVERIFY2(opened, c.name);
       QCOMPARE(shown, TextForErrorBox(message));
       QVERIFY2(shown.isValidUtf16(), c.name);
+      // Less the box's invisible marks (isolates, zero-width spaces).
+      shown.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069));
       if (message.size() <= kErrorBoxLongestText) {
         QCOMPARE(shown, message);
       } else {

@@ -8,7 +8,8 @@
 // the conversion of the texts the boxes held; nothing else changes a label,
 // the sign or the texture corner box. Every label shows empty, "Error" or a
 // text of its exact shape throughout, and the window still works at the end.
-// ORVESSA_MONKEY_SEED replays another seed.
+// At the end the run must have done enough: conversions, beeps, error boxes
+// and both secondary windows opened. ORVESSA_MONKEY_SEED replays another seed.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -36,6 +37,14 @@ namespace {
 
 constexpr int kEvents = 10000;
 constexpr std::uint32_t kDefaultSeed = 20261220;
+// The least of each outcome that 10,000 events must bring about: about a
+// third of what seeds give (1, 2, 3 and the default gave 187-268 results,
+// 377-478 beeps, 810-946 error boxes, 123-148 Instructions and 184-232
+// About showings).
+constexpr int kFloorResults = 80;
+constexpr int kFloorBeeps = 150;
+constexpr int kFloorErrors = 300;
+constexpr int kFloorWindows = 50;
 
 std::uint32_t Seed() {
   bool ok = false;
@@ -209,11 +218,15 @@ class WindowMonkeyTest : public WindowsTestCase {
     }
 
     // The About box runs a modal loop; like a user, the monkey closes it.
+    int aboutBoxes = 0;
     QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [this] {
-      if (windows_->aboutform.isVisible()) windows_->aboutform.close();
+    connect(&closer, &QTimer::timeout, this, [this, &aboutBoxes] {
+      if (!windows_->aboutform.isVisible()) return;
+      ++aboutBoxes;
+      windows_->aboutform.close();
     });
     closer.start(5);
+    int instructionsShown = 0;
 
     int beeps = 0;
     int errors = 0;
@@ -230,6 +243,7 @@ class WindowMonkeyTest : public WindowsTestCase {
           before18);
       for (auto& spy : clicks) spy->clear();
 
+      const bool instructionsBefore = windows_->form2.isVisible();
       log_.push_back(Act());
       if (log_.size() > 12) log_.pop_front();
       // Let the window repaint and run what the event posted, as the loop would.
@@ -279,6 +293,7 @@ class WindowMonkeyTest : public WindowsTestCase {
         QVERIFY2(recorder_->errors.back().caption == QLatin1String("Orvessa"), qPrintable(where));
       }
       if (clicked >= 0 && clicked < 4 && !wantBeep && wantError.isEmpty()) ++results;
+      if (!instructionsBefore && windows_->form2.isVisible()) ++instructionsShown;
       beeps = static_cast<int>(recorder_->beeps.size());
       errors = static_cast<int>(recorder_->errors.size());
 
@@ -291,7 +306,16 @@ class WindowMonkeyTest : public WindowsTestCase {
       QVERIFY2(windows_->form1.isVisible(), qPrintable(where + "\nthe main window is gone"));
     }
     closer.stop();
-    qInfo("monkey: %d results, %d beeps and %d error boxes in %d events", results, beeps, errors, kEvents);
+    qInfo("monkey: %d results, %d beeps, %d error boxes, %d Instructions and %d About showings in %d events",
+          results, beeps, errors, instructionsShown, aboutBoxes, kEvents);
+    // A monkey whose clicks and keys stop landing changes nothing, and
+    // every check above would hold; these floors would not.
+    QVERIFY2(results >= kFloorResults, qPrintable(QStringLiteral("only %1 conversions").arg(results)));
+    QVERIFY2(beeps >= kFloorBeeps, qPrintable(QStringLiteral("only %1 beeps").arg(beeps)));
+    QVERIFY2(errors >= kFloorErrors, qPrintable(QStringLiteral("only %1 error boxes").arg(errors)));
+    QVERIFY2(instructionsShown >= kFloorWindows,
+             qPrintable(QStringLiteral("the Instructions window shown only %1 times").arg(instructionsShown)));
+    QVERIFY2(aboutBoxes >= kFloorWindows, qPrintable(QStringLiteral("the About box open only %1 times").arg(aboutBoxes)));
 
     // Still usable: the window comes back to the front and converts.
     windows_->form2.close();

@@ -3,15 +3,19 @@
 // the locale and re-read on a locale change.
 #include <QApplication>
 #include <QLocale>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
 
 #include "ui/decimal_separator.h"
-#include "app/error_display.h"
+#include "ui/error_display.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "tests/ui/window_fixture.h"
@@ -87,41 +91,112 @@ class ApplicationTest : public QObject {
     }
   }
 
+  // How the box marks up a quoted text: isolated, so that its direction
+  // controls stay inside the quote; breakable where it runs on unbroken.
+  void errorBoxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    const QString tail = QStringLiteral("' is not a valid floating point value.");
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), zw(QChar(0x200B));
+    QTest::newRow("ordinary text: only isolated") << "'12x" + tail << "'" + fsi + "12x" + pdi + tail;
+    QTest::newRow("right-to-left override stays in the quote")
+        << "'\u202E12x" + tail << "'" + fsi + "\u202E12x" + pdi + tail;
+    QTest::newRow("a typed pop of isolate meets one of its own")
+        << "'\u2069\u202E1" + tail << "'" + fsi + fsi + "\u2069\u202E1" + pdi + tail;
+    QTest::newRow("an isolate typed and left open is closed")
+        << "'\u20671" + tail << "'" + fsi + "\u20671" + pdi + pdi + tail;
+    QTest::newRow("quotes inside the text: first to last") << "'a'b" + tail << "'" + fsi + "a'b" + pdi + tail;
+    QTest::newRow("nothing quoted") << "Floating point overflow." << "Floating point overflow.";
+    QTest::newRow("a single quote") << "it's." << "it's.";
+    QTest::newRow("20 characters unbroken stand as they are")
+        << "a " + QString(20, u'x') + " b" << "a " + QString(20, u'x') + " b";
+    // 21 x and the blank after them: one run of 22 graphemes.
+    QTest::newRow("21 characters unbroken get a break after each")
+        << "a " + QString(21, u'x') + " b" << "a " + QString(zw + "x").repeated(21).mid(1) + zw + " b";
+    QTest::newRow("a character of two units is never split")
+        << QString::fromUtf8("\U0001D431").repeated(21) + " b"
+        << QString(QString::fromUtf8("\U0001D431") + zw).repeated(21) + " b";
+    QTest::newRow("emoji break anywhere already") << QString::fromUtf8("\U0001F52D").repeated(30)
+                                                  << QString::fromUtf8("\U0001F52D").repeated(30);
+  }
+
+  void errorBoxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(TextForErrorBox(message), shown);
+  }
+
   // The real message box: plain text (a typed "<b>" is no markup), the
-  // title as caption, one OK, the error icon, modal to the whole program.
+  // title as caption, one OK, the error icon, modal to the whole program,
+  // in front of a topmost window, never wider than the screen, with every
+  // line inside it and the fixed words in their order whatever was typed.
+  void defaultErrorBox_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("markup") << "<b>1</b>";
+    QTest::newRow("right-to-left override") << "\u202E12x";
+    QTest::newRow("300 x") << QString(300, u'x');
+    QTest::newRow("1,500 characters, elided") << QString(1500, u'7');
+    QTest::newRow("1,500 characters with right-to-left letters") << QString::fromUtf8("\u05D0").repeated(1500);
+  }
+
   void defaultErrorBox() {
-    const QString text = QStringLiteral("'<b>1</b>' is not a valid floating point value.");
-    QMessageBox* seen = nullptr;
-    QString caption, shown;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-    // Polls from inside the box's own loop, notes what it shows, presses OK.
+    QFETCH(QString, typed);
+    const QString fixed = QStringLiteral("' is not a valid floating point value.");
+    const QString message = "'" + typed + fixed;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    bool seen = false;
+    // Polls from inside the box's own loop, looks at it, presses OK.
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, this, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || seen) return;
-      seen = box;
-      caption = box->windowTitle();
-      shown = box->text();
-      format = box->textFormat();
-      icon = box->icon();
-      buttons = box->standardButtons();
-      modality = box->windowModality();
-      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      seen = true;
+      auto closeBox = qScopeGuard([box] { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
+      QCOMPARE(box->windowTitle(), QStringLiteral("Orvessa"));
+      QCOMPARE(box->textFormat(), Qt::PlainText);
+      QCOMPARE(box->icon(), QMessageBox::Critical);
+      QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+      QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+      // What it shows, less its invisible marks, is the elided message.
+      QString visible = box->text();
+      visible.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069));
+      QCOMPARE(visible, ElidedForErrorBox(message));
+      QVERIFY(visible.startsWith("'" + typed.left(100)));
+      QVERIFY(visible.endsWith(typed.right(100) + fixed));
+      QCOMPARE(visible.contains(QChar(0x2026)), message.size() > kErrorBoxLongestText);
+      // Every line of the label inside the label, the box on the screen.
+      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      QVERIFY(label);
+      const QRect room = label->contentsRect();
+      const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                                             Qt::TextWordWrap, label->text());
+      QVERIFY2(needed.width() <= room.width(), qPrintable(QStringLiteral("a line %1 px wide in a label of %2 px")
+                                                              .arg(needed.width()).arg(room.width())));
+      QVERIFY2(needed.height() <= room.height(), "lines below the label's edge");
+      QVERIFY2(box->frameGeometry().width() <= screen.width(), "box wider than the screen");
+      // The fixed words keep their reading order: each further right than the one before.
+      QTextLayout layout(label->text(), label->font());
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(1 << 20);
+      layout.endLayout();
+      const qsizetype words = label->text().lastIndexOf(fixed.mid(1));
+      QVERIFY(words > 0);
+      qreal previous = -1;
+      for (const char* word : {"is", "not", "valid", "floating", "value"}) {
+        const qreal x = line.cursorToX(label->text().indexOf(QLatin1String(word), words));
+        QVERIFY2(x > previous, word);
+        previous = x;
+      }
+      // In front of the topmost Instructions window.
+      QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+      if (typed.size() == 300) SaveScreenshot(box, QStringLiteral("error_box_long_word.png"));
     });
     poll.start();
-    Application::Dispatch([] { throw EConvertError("<b>1</b>"); });
+    Application::Dispatch([&] { throw EConvertError(typed.toStdString()); });
     poll.stop();
     QVERIFY(seen);
-    QCOMPARE(caption, QStringLiteral("Orvessa"));
-    QCOMPARE(shown, text);
-    QCOMPARE(format, Qt::PlainText);
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(modality, Qt::ApplicationModal);
   }
 
   void separatorOfLocale_data() {

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <iterator>
 #include <memory>
 
 #include "tests/ui/window_fixture.h"
@@ -24,6 +26,62 @@ namespace {
 
 const QString kNoBeep;  // a null text: the row expects no beep
 
+// The main window's design, written out here on its own: kind (Panel,
+// Label, Edit box, Button), parent, left, top, width x height (a label's
+// is that of its design-time text), caption, font, tab stop.
+struct ExpectedControl {
+  const char* name;
+  char kind;
+  const char* parent;
+  int left, top, width, height;
+  const char* caption;
+  const char* face;
+  int pixels;
+  bool bold;
+  bool tabStop;
+};
+
+constexpr char kMs[] = "MS Sans Serif";
+constexpr char kSys[] = "System";
+const ExpectedControl kExpectedLayout[] = {
+    {"Panel1",  'P', "ClientArea", 8,   8,   201, 113, "",                 kMs,  11, false, false},
+    {"Label7",  'L', "Panel1",     8,   8,   29,  24,  "RA",               kMs,  19, true,  false},
+    {"Label1",  'L', "Panel1",     56,  16,  83,  13,  "Decimal to H M S", kMs,  11, false, false},
+    {"Edit1",   'E', "Panel1",     8,   48,  73,  24,  "",                 kSys, 11, true,  false},
+    {"Button1", 'B', "Panel1",     8,   80,  57,  25,  "Result",           kSys, 13, true,  false},
+    {"Label2",  'L', "Panel1",     72,  88,  4,   16,  "",                 kSys, 11, true,  false},
+    {"Panel2",  'P', "ClientArea", 8,   136, 201, 105, "",                 kMs,  11, false, false},
+    {"Label5",  'L', "Panel2",     6,   9,   43,  24,  "DEC",              kMs,  19, true,  false},
+    {"Label12", 'L', "Panel2",     64,  16,  83,  13,  "Decimal to D M S", kMs,  11, false, false},
+    {"Edit2",   'E', "Panel2",     8,   41,  73,  24,  "",                 kSys, 11, true,  false},
+    {"Button2", 'B', "Panel2",     6,   72,  59,  25,  "Result",           kSys, 11, true,  false},
+    {"Label6",  'L', "Panel2",     77,  81,  4,   16,  "",                 kSys, 11, true,  false},
+    {"Panel3",  'P', "ClientArea", 232, 8,   241, 113, "",                 kMs,  11, false, false},
+    {"Label8",  'L', "Panel3",     8,   8,   29,  24,  "RA",               kMs,  19, true,  false},
+    {"Label13", 'L', "Panel3",     64,  16,  83,  13,  "H M S to Decimal", kMs,  11, false, false},
+    {"Label10", 'L', "Panel3",     32,  32,  188, 13,  "Hours                Minutes           Seconds",
+     kMs, 11, false, false},
+    {"Edit3",   'E', "Panel3",     16,  48,  65,  24,  "",                 kSys, 11, true,  true},
+    {"Edit4",   'E', "Panel3",     96,  48,  57,  24,  "",                 kSys, 11, true,  true},
+    {"Edit5",   'E', "Panel3",     168, 48,  57,  24,  "",                 kSys, 11, true,  true},
+    {"Button3", 'B', "Panel3",     16,  80,  57,  25,  "Result",           kSys, 13, true,  true},
+    {"Label17", 'L', "Panel3",     88,  88,  4,   16,  "",                 kSys, 11, true,  false},
+    {"Panel4",  'P', "ClientArea", 232, 136, 241, 105, "",                 kMs,  11, false, false},
+    {"Label9",  'L', "Panel4",     6,   1,   43,  24,  "DEC",              kMs,  19, true,  false},
+    {"Label14", 'L', "Panel4",     104, 8,   83,  13,  "D M S to Decimal", kMs,  11, false, false},
+    {"Label11", 'L', "Panel4",     92,  24,  137, 13,  " Degrees  Minutes   Seconds", kMs, 11, false, false},
+    {"Button7", 'B', "Panel4",     8,   40,  67,  25,  "Toggle Sign",      kMs,  11, false, true},
+    {"Label3",  'L', "Panel4",     82,  42,  11,  20,  "+",                kMs,  16, true,  false},
+    {"Edit6",   'E', "Panel4",     96,  40,  33,  24,  "",                 kSys, 11, true,  true},
+    {"Edit7",   'E', "Panel4",     144, 40,  33,  24,  "",                 kSys, 11, true,  true},
+    {"Edit8",   'E', "Panel4",     192, 40,  33,  24,  "",                 kSys, 11, true,  true},
+    {"Button4", 'B', "Panel4",     8,   72,  57,  25,  "Result",           kSys, 13, true,  true},
+    {"Label18", 'L', "Panel4",     88,  80,  4,   16,  "",                 kSys, 11, true,  false},
+    {"Edit9",   'E', "ClientArea", 232, 280, 153, 24,  "",                 kSys, 11, true,  false},
+    {"Button5", 'B', "ClientArea", 232, 248, 153, 25,  "String for Stellarium", kSys, 11, true, true},
+    {"Button6", 'B', "ClientArea", 400, 280, 75,  25,  "Copy",             kSys, 11, true,  true},
+};
+
 QString NameOf(const QWidget* widget) { return widget ? widget->objectName() : QStringLiteral("(none)"); }
 
 }  // namespace
@@ -34,80 +92,118 @@ class MainWindowTest : public WindowsTestCase {
  private slots:
   void layoutMatchesTable_data() {
     QTest::addColumn<int>("row");
-    const auto table = TForm1::Layout();
-    for (int i = 0; i < static_cast<int>(table.size()); ++i) QTest::newRow(table[i].name) << i;
+    for (int i = 0; i < static_cast<int>(std::size(kExpectedLayout)); ++i) {
+      QTest::newRow(kExpectedLayout[i].name) << i;
+    }
   }
 
-  // Each control at its place within its parent, of its kind, with its text
-  // and font, and with or without a tab stop; no caption cut off.
+  // Each control at its place within its parent, of its kind, size, text
+  // and font, with or without a tab stop, as the window's design has them;
+  // no caption cut off.
   void layoutMatchesTable() {
     QFETCH(int, row);
-    const ControlSpec& wanted = TForm1::Layout()[row];
+    const ExpectedControl& wanted = kExpectedLayout[row];
     QVERIFY(windows_->ShowMain());
     auto* control = Control<QWidget>(wanted.name);
-    const QString parent = wanted.parent ? QString::fromLatin1(wanted.parent) : QStringLiteral("ClientArea");
-    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(wanted.parent));
     QCOMPARE(control->pos(), QPoint(wanted.left, wanted.top));
-
+    // A label sizes itself to its text; every other control has its size.
+    if (wanted.kind != 'L') QCOMPARE(control->size(), QSize(wanted.width, wanted.height));
     const QFont font = control->font();
-    if (wanted.font.face == FontFace::Inherited) {
-      // A condensed face is the only change a control may make to its parent's font.
-      QFont unstretched = font;
-      unstretched.setStretch(control->parentWidget()->font().stretch());
-      QCOMPARE(unstretched, control->parentWidget()->font());
-    } else {
-      QCOMPARE(font.family(), wanted.font.face == FontFace::System ? QStringLiteral("System")
-                                                                 : QStringLiteral("MS Sans Serif"));
-      QCOMPARE(font.pixelSize(), wanted.font.pixelSize);
-      QCOMPARE(font.bold(), wanted.font.bold);
-    }
+    QCOMPARE(font.family(), QString::fromLatin1(wanted.face));
+    QCOMPARE(font.pixelSize(), wanted.pixels);
+    QCOMPARE(font.bold(), wanted.bold);
     QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), wanted.tabStop);
-
     const QString caption = QString::fromUtf8(wanted.caption);
     switch (wanted.kind) {
-      case ControlKind::Label: {
+      case 'L': {
         auto* label = qobject_cast<QLabel*>(control);
         QVERIFY(label);
         QCOMPARE(label->text(), caption);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-        // Sized to its text, and inside its panel.
         QVERIFY2(label->width() >= label->sizeHint().width(), "label narrower than its text");
         QVERIFY2(label->geometry().right() <= label->parentWidget()->contentsRect().right(),
                  "label runs past its panel's edge");
         break;
       }
-      case ControlKind::Button: {
+      case 'B': {
         auto* button = qobject_cast<PushButton*>(control);
         QVERIFY(button);
         QCOMPARE(button->text(), caption);
-        QCOMPARE(button->size(), QSize(wanted.width, wanted.height));
         QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= CaptionRoom(button), "caption clipped");
         QVERIFY(!button->isDefault());
         break;
       }
-      case ControlKind::Edit: {
+      case 'E': {
         auto* edit = qobject_cast<QLineEdit*>(control);
         QVERIFY(edit);
         QVERIFY(edit->text().isEmpty());
-        QCOMPARE(edit->size(), QSize(wanted.width, wanted.height));
         QCOMPARE(edit->isReadOnly(), wanted.name == QLatin1String("Edit9"));
         QVERIFY(edit->hasFrame());
         QVERIFY(edit->focusPolicy() & Qt::ClickFocus);
         break;
       }
-      case ControlKind::Panel: {
+      case 'P': {
         auto* panel = qobject_cast<QFrame*>(control);
         QVERIFY(panel);
-        QCOMPARE(panel->size(), QSize(wanted.width, wanted.height));
         QCOMPARE(panel->frameShape(), QFrame::Panel);
         QCOMPARE(panel->frameShadow(), QFrame::Raised);
         QCOMPARE(panel->lineWidth(), 1);
         break;
       }
-      case ControlKind::BitBtn:
-      case ControlKind::Memo:
-        QFAIL("not a control of the main window");
+      default:
+        QFAIL("unknown kind");
     }
+  }
+
+  // The client area holds the controls of the design and nothing else.
+  void noControlBeyondTheDesign() {
+    QStringList present, designed;
+    for (QWidget* child : windows_->form1.centralWidget()->findChildren<QWidget*>()) {
+      if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_"))) {
+        present << child->objectName();
+      }
+    }
+    for (const ExpectedControl& row : kExpectedLayout) designed << QString::fromLatin1(row.name);
+    present.sort();
+    designed.sort();
+    QCOMPARE(present, designed);
+  }
+
+  // The lookup that windows and tests share: each window's own control of a
+  // name shared with another window, and a wrong kind or name refused in
+  // every build (the test runs itself again to see that refusal end it).
+  void controlLookupIsChecked() {
+    auto* mainLabel = FindControl<QLabel>(&windows_->form1, "Label2");
+    auto* aboutLabel = FindControl<QLabel>(&windows_->aboutform, "Label2");
+    QCOMPARE(mainLabel->parentWidget()->objectName(), QStringLiteral("Panel1"));
+    QCOMPARE(mainLabel->window(), &windows_->form1);
+    QCOMPARE(aboutLabel->window(), &windows_->aboutform);
+    QVERIFY(mainLabel != aboutLabel);
+    for (const char* wrong : {"wrongKind", "missing", "ofAnotherWindow"}) {
+      QProcess child;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("ORVESSA_WRONG_LOOKUP"), QString::fromLatin1(wrong));
+      // Without a debugger's stack trace or a core file the abort ends at once.
+      environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+      environment.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+      child.setProcessEnvironment(environment);
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("wrongLookupEndsTheProgram")});
+      QVERIFY(child.waitForFinished(30000));
+      const QString output = QString::fromLocal8Bit(child.readAllStandardError() + child.readAllStandardOutput());
+      QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(QStringLiteral("%1: %2").arg(wrong, output)));
+      QVERIFY2(output.contains(QStringLiteral("controls named")), qPrintable(output));
+    }
+  }
+
+  // Run only by controlLookupIsChecked, in a process of its own.
+  void wrongLookupEndsTheProgram() {
+    const QByteArray wrong = qgetenv("ORVESSA_WRONG_LOOKUP");
+    if (wrong.isEmpty()) QSKIP("runs in the child process of controlLookupIsChecked");
+    if (wrong == "wrongKind") FindControl<QLineEdit>(&windows_->form1, "Label17");
+    if (wrong == "missing") FindControl<QLabel>(&windows_->form1, "Label99");
+    if (wrong == "ofAnotherWindow") FindControl<QPushButton>(&windows_->form1, "BitBtn1");
+    QFAIL("the lookup returned");
   }
 
   void frame() {

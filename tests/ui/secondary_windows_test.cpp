@@ -3,6 +3,7 @@
 // hiding, the About box's modality, the OK glyph, and the activation flag.
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
@@ -57,10 +58,10 @@ class SecondaryWindowsTest : public WindowsTestCase {
   TForm2& form2() { return windows_->form2; }
   TAboutform& about() { return windows_->aboutform; }
 
-  void Instructions() { form1().findChild<QAction*>(QStringLiteral("Instructions1"))->trigger(); }
+  void Instructions() { FindControl<QAction>(&form1(), "Instructions1")->trigger(); }
   template <class T>
   static T* ControlOf(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
+    return FindControl<T>(window, name);
   }
 
  private slots:
@@ -216,6 +217,18 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QCOMPARE(ControlOf<QLabel>(&box, "Label1")->text(), QStringLiteral("Orvessa"));
     QCOMPARE(ControlOf<QLabel>(&box, "Label1")->pos(), QPoint(8, 16));
     QCOMPARE(ControlOf<QLabel>(&box, "Label2")->pos(), QPoint(32, 40));
+    // The heading and the second line in "System" 13 px bold; OK in "MS Sans Serif" 11 px bold.
+    for (const char* heading : {"Label1", "Label2"}) {
+      const QFont font = ControlOf<QLabel>(&box, heading)->font();
+      QCOMPARE(font.family(), QStringLiteral("System"));
+      QCOMPARE(font.pixelSize(), 13);
+      QVERIFY(font.bold());
+    }
+    QCOMPARE(ok->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(ok->font().pixelSize(), 11);
+    QVERIFY(ok->font().bold());
+    QCOMPARE(ok->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(ControlOf<QWidget>(&box, "Panel1")->focusPolicy(), Qt::NoFocus);
     for (QLabel* label : box.findChildren<QLabel*>()) {
       QVERIFY2(label->geometry().right() <= label->parentWidget()->contentsRect().right(), qPrintable(label->text()));
       QVERIFY(label->width() >= label->sizeHint().width());
@@ -230,8 +243,8 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QVERIFY(WaitForFocus(&form2()));
     form1().activateWindow();
     QVERIFY(WaitForFocus(&form1()));
-    auto* sign = form1().findChild<QLabel*>(QStringLiteral("Label3"));
-    auto* toggle = form1().findChild<QWidget*>(QStringLiteral("Button7"));
+    auto* sign = ControlOf<QLabel>(&form1(), "Label3");
+    auto* toggle = ControlOf<QWidget>(&form1(), "Button7");
     auto* instructionsOk = ControlOf<QWidget>(&form2(), "BitBtn1");
     bool inspected = false;
     WhenModal(&about(), [&] {
@@ -256,6 +269,35 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QCOMPARE(sign->text(), QStringLiteral("+"));
     QVERIFY(form2().isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  // The menu bar lets go of "About" while the box is open, whether it was
+  // chosen with the mouse or with Alt+A.
+  void aboutMenuItemNotHighlightedWhileOpen_data() {
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("mouse click") << true;
+    QTest::newRow("Alt+A") << false;
+  }
+
+  void aboutMenuItemNotHighlightedWhileOpen() {
+    QFETCH(bool, byMouse);
+    QVERIFY(windows_->ShowMain());
+    auto* bar = ControlOf<QMenuBar>(&form1(), "MainMenu1");
+    auto* about1 = ControlOf<QAction>(&form1(), "About1");
+    QAction* highlighted = about1;
+    bool opened = false;
+    WhenModal(&about(), [&] {
+      opened = true;
+      highlighted = bar->activeAction();
+      about().close();
+    });
+    if (byMouse) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(about1).center());
+    } else {
+      QTest::keyClick(&form1(), Qt::Key_A, Qt::AltModifier);
+    }
+    QTRY_VERIFY(opened);
+    QCOMPARE(highlighted, nullptr);
   }
 
   // Centred at the first showing; afterwards it opens where it was closed.

@@ -11,8 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/application.h"
+#include "ui/application.h"
 #include "ui/about_box.h"
+#include "ui/control_table.h"
 #include "ui/instructions_window.h"
 #include "ui/main_window.h"
 
@@ -51,9 +52,10 @@ class Windows {
   // Shows the main window and waits until it is active.
   bool ShowMain();
 
+  // A control of the main window, found as the window itself finds it.
   template <class T>
   T* Control(const char* name) const {
-    return form1.findChild<T*>(QString::fromLatin1(name));
+    return FindControl<T>(&form1, name);
   }
 
   TForm1 form1;
@@ -70,9 +72,7 @@ class WindowsTestCase : public QObject {
   // A control of the main window; a missing one ends the test run.
   template <class T>
   T* Control(const char* name) {
-    T* control = windows_->Control<T>(name);
-    if (!control) qFatal("no control %s", name);
-    return control;
+    return windows_->Control<T>(name);
   }
 
   std::unique_ptr<Windows> windows_;

@@ -1,10 +1,11 @@
-#include "app/application.h"
+#include "ui/application.h"
 
 #include <exception>
 #include <string>
 
+#include "ui/accessibility.h"
 #include "ui/decimal_separator.h"
-#include "app/error_display.h"
+#include "ui/error_display.h"
 #include "core/errors.h"
 
 namespace orvessa {
@@ -23,6 +24,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // metainfo; Wayland takes it as the window's app id.
   setDesktopFileName(QStringLiteral("io.github.orvessa.Orvessa"));
   AdoptSystemSeparator();
+  InstallAccessibleRoles();
 }
 
 Application* Application::Instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }

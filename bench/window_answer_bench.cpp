@@ -1,0 +1,97 @@
+// How soon the windows answer after a hostile text, on Qt's offscreen
+// platform: a Result click with a megabyte in its box (the error goes to a
+// recorder), then the next click (Toggle Sign) handled; and the real error
+// box opened and closed with a megabyte quoted in its message. The window
+// tests check only that these answer; the times are here.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <string>
+
+#include "core/errors.h"
+#include "ui/about_box.h"
+#include "ui/application.h"
+#include "ui/control_table.h"
+#include "ui/instructions_window.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using namespace orvessa;
+
+// The size of text a user can paste into a box in one go.
+constexpr int kMegabyte = 1 << 20;
+
+// The three windows as start-up makes them, the main one shown.
+struct Windows {
+  Windows() {
+    form1.SetSecondaryWindows(&form2, &about);
+    form1.show();
+  }
+  TForm1 form1;
+  TForm2 form2{&form1};
+  TAboutform about{&form1};
+};
+
+void Click(QWidget* window, const char* button) {
+  FindControl<QPushButton>(window, button)->click();
+  QCoreApplication::processEvents();
+}
+
+// range(0): the character the megabyte is made of.
+void BM_AnswerAfterHostileResult(benchmark::State& state) {
+  Windows windows;
+  int errors = 0;
+  Application::Instance()->SetErrorDisplay([&errors](const QString&, const QString&) { ++errors; });
+  auto* box = FindControl<QLineEdit>(&windows.form1, "Edit1");
+  box->setFocus();
+  QGuiApplication::clipboard()->setText(QString(kMegabyte, QChar(char16_t(state.range(0)))));
+  box->paste();
+  QCoreApplication::processEvents();
+  if (box->text().size() != kMegabyte) state.SkipWithError("the megabyte is not in the box");
+  for (auto _ : state) {
+    Click(&windows.form1, "Button1");
+    Click(&windows.form1, "Button7");
+  }
+  Application::Instance()->SetErrorDisplay({});
+  if (errors != static_cast<int>(state.iterations())) state.SkipWithError("a click went unanswered");
+}
+BENCHMARK(BM_AnswerAfterHostileResult)->Arg('7')->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The default error display itself: from the error to the box closed by its OK.
+void BM_ErrorBoxWithAMegabyte(benchmark::State& state) {
+  const std::string typed(kMegabyte, '7');
+  int opened = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&opened] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ++opened;
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  poll.start(0);
+  for (auto _ : state) Application::Dispatch([&typed] { throw EConvertError(typed); });
+  if (opened != static_cast<int>(state.iterations())) state.SkipWithError("a box did not open");
+}
+BENCHMARK(BM_ErrorBoxWithAMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No display is needed, and none is wanted: the windows stay off the screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform warns at every box that it cannot size a frame.
+  qputenv("QT_LOGGING_RULES", "default.warning=false");
+  orvessa::Application app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

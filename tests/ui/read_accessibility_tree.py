@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""Reads the running program's windows the way a screen reader does, through
+AT-SPI, and checks what it is told. Run by x11_session.sh inside the
+program's dbus session.
+
+  read_accessibility_tree.py main           the main window's controls; a conversion
+                                            and the sign toggle, done through AT-SPI
+  read_accessibility_tree.py dialog NAME    a window of role dialog named NAME
+  read_accessibility_tree.py alert TEXT     an alert whose label holds TEXT
+  read_accessibility_tree.py centre NAME    prints the screen centre "x y" of the control NAME
+
+Exits 1 with a line naming the first thing that is wrong.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# The main window as a screen reader must hear it, written out from the
+# window's rules: (role, name, description or None when it does not matter).
+MAIN_WINDOW = [
+    ("panel", "Decimal to H M S", None),
+    ("text", "Right ascension in decimal degrees", None),
+    ("push button", "Result, Decimal to H M S", None),
+    ("label", "Decimal to H M S result", None),
+    ("panel", "Decimal to D M S", None),
+    ("text", "Declination in decimal degrees", None),
+    ("push button", "Result, Decimal to D M S", None),
+    ("label", "Decimal to D M S result", None),
+    ("panel", "H M S to Decimal", None),
+    ("text", "Hours", None),
+    ("text", "Minutes", None),
+    ("text", "Seconds", None),
+    ("push button", "Result, H M S to Decimal", None),
+    ("label", "H M S to Decimal result", None),
+    ("panel", "D M S to Decimal", None),
+    ("push button", "Toggle Sign", "Declination sign: +"),
+    ("label", "Declination sign: +", None),
+    ("text", "Degrees", None),
+    ("text", "Arcminutes", None),
+    ("text", "Arcseconds", None),
+    ("push button", "Result, D M S to Decimal", None),
+    ("label", "D M S to Decimal result", None),
+    ("text", "Texture corner string", None),
+    ("push button", "String for Stellarium", None),
+    ("push button", "Copy", None),
+]
+
+
+def fail(message):
+    print(f"read_accessibility_tree: FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, seconds=10):
+    """The first true value of what(), tried every tenth of a second."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            found = what()
+        except gi.repository.GLib.GError:
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == "Orvessa":
+            return app
+    return None
+
+
+def nodes(root):
+    """Every accessible below root, depth first, in the order of the tree."""
+    for i in range(root.get_child_count()):
+        child = root.get_child_at_index(i)
+        if child is None:
+            continue
+        yield child
+        yield from nodes(child)
+
+
+def find(root, role=None, name=None):
+    for node in nodes(root):
+        if (role is None or node.get_role_name() == role) and (name is None or node.get_name() == name):
+            return node
+    return None
+
+
+def the_app():
+    app = wait_for(application)
+    if app is None:
+        fail("no application named Orvessa on the accessibility bus")
+    return app
+
+
+def check_main():
+    app = the_app()
+    frame = wait_for(lambda: find(app, "frame", "Orvessa"))
+    if frame is None:
+        fail("no frame named Orvessa")
+    heard = [(n.get_role_name(), n.get_name(), n.get_description()) for n in nodes(frame)]
+    spoken = [(role, name, description) for role, name, description in heard
+              if role in ("panel", "text", "push button") or name.endswith(("result", ": +"))]
+    wanted = [(role, name) for role, name, _ in MAIN_WINDOW]
+    if [(role, name) for role, name, _ in spoken] != wanted:
+        fail(f"the main window reads\n  {spoken}\nnot\n  {wanted}")
+    for (role, name, description), (_, _, want) in zip(spoken, MAIN_WINDOW):
+        if want is not None and description != want:
+            fail(f"{role} '{name}' is described as '{description}', not '{want}'")
+    unnamed = [role for role, name, _ in heard if role in ("text", "push button", "panel") and not name]
+    if unnamed:
+        fail(f"unnamed: {unnamed}")
+
+    # A conversion and the sign toggle through the screen reader's own calls.
+    box = find(frame, "text", "Right ascension in decimal degrees")
+    if not Atspi.EditableText.set_text_contents(box, "123.456"):
+        fail("the right ascension box took no text")
+    find(frame, "push button", "Result, Decimal to H M S").do_action(0)
+    result = "Decimal to H M S result: 8h 13m 49s"
+    if not wait_for(lambda: find(frame, "label", result)):
+        fail(f"no label reads '{result}' after the conversion")
+    toggle = find(frame, "push button", "Toggle Sign")
+    toggle.do_action(0)
+    if not wait_for(lambda: toggle.get_description() == "Declination sign: -"):
+        fail(f"Toggle Sign is described as '{toggle.get_description()}' after a toggle")
+    if not wait_for(lambda: find(frame, "label", "Declination sign: -")):
+        fail("the sign label does not read 'Declination sign: -'")
+
+
+def check_dialog(name):
+    app = the_app()
+    if not wait_for(lambda: find(app, "dialog", name)):
+        roles = [(n.get_role_name(), n.get_name()) for n in nodes(app) if n.get_name() == name]
+        fail(f"no dialog named '{name}' (found {roles})")
+
+
+def check_alert(text):
+    app = the_app()
+    alert = wait_for(lambda: find(app, "alert"))
+    if not alert:
+        fail("no alert")
+    if not any(text in (n.get_name() or "") for n in nodes(alert)):
+        fail(f"the alert does not say '{text}'")
+
+
+def print_centre(name):
+    app = the_app()
+    node = wait_for(lambda: find(app, None, name))
+    if node is None:
+        fail(f"no control named '{name}'")
+    box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+    print(box.x + box.width // 2, box.y + box.height // 2)
+
+
+def main(argv):
+    commands = {"main": (check_main, 0), "dialog": (check_dialog, 1), "alert": (check_alert, 1),
+                "centre": (print_centre, 1)}
+    if len(argv) < 2 or argv[1] not in commands or len(argv) != 2 + commands[argv[1]][1]:
+        print(__doc__, file=sys.stderr)
+        return 2
+    command, _ = commands[argv[1]]
+    command(*argv[2:])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The real program in a desktop session as a screen reader user has it: a
+# virtual X display, a window manager (openbox), a dbus session with the
+# accessibility bus, and the program with Qt's accessibility always on.
+# Reads the windows through AT-SPI (read_accessibility_tree.py): the main
+# window's names, a conversion and the sign toggle, the Instructions window
+# and the About box as dialogs. Then the error box: opened from the main
+# window while the topmost Instructions window is open (Alt+I, click the
+# arcseconds box, Tab, Enter), it must stand in front of every window.
+# Exit 77 (skipped) only when the X server itself cannot be started
+# (x11_desktop.sh).
+# Usage: x11_session.sh PROGRAM
+set -euo pipefail
+
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+# Debian's own interpreter: python3-gi is installed for it, not for others on PATH.
+python=/usr/bin/python3
+
+ready=yes
+for tool in Xvfb openbox xdotool xprop dbus-run-session; do command -v "$tool" > /dev/null || ready=no; done
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2> /dev/null || ready=no
+[[ $ready == yes ]] || "$root/scripts/install-deps.sh" test
+
+# Everything below runs inside a dbus session of its own, which ends with it.
+if [[ -z ${ORVESSA_SESSION_BUS:-} ]]; then
+  ORVESSA_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+name=x11_session
+source "$here/x11_desktop.sh"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" > "$work/program.log" 2>&1 &
+app=$!
+pids+=("$app")
+tree() { "$python" "$here/read_accessibility_tree.py" "$@"; }
+
+wait_for 100 shown Orvessa || fail "no visible window titled Orvessa"
+main=$(visible Orvessa)
+tree main || fail "the main window as a screen reader hears it"
+
+xdotool windowactivate --sync "$main"
+keys alt+a
+wait_for 50 shown About || fail "Alt+A showed no About box"
+tree dialog About || fail "the About box is no dialog to a screen reader"
+keys Return
+wait_for 50 sh -c "! xdotool search --onlyvisible --name '^About\$'" || fail "Enter did not close the About box"
+
+keys alt+i
+wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window"
+instructions=$(visible Instructions)
+tree dialog Instructions || fail "the Instructions window is no dialog to a screen reader"
+
+# The error box from the main window, the Instructions window still on top.
+read -r x y < <(tree centre Arcseconds) || fail "no place for the arcseconds box"
+xdotool mousemove --sync "$x" "$y" click 1
+sleep 0.3
+keys Tab Return
+tree alert "is not a valid floating point value" || fail "no error box"
+# The box: the program's window that is neither the main nor the Instructions window.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+box_in_front() {
+  local order box=
+  order=$(stacking)
+  for id in $order; do
+    (( id == main || id == instructions )) && continue
+    [[ $(xprop -id "$id" _NET_WM_PID 2> /dev/null) == *" = $app" ]] && box=$id
+  done
+  [[ -n $box && ${order##* } == "$(printf '0x%x' "$box")" ]]
+}
+wait_for 30 box_in_front || fail "the error box is not the frontmost window: stacking $(stacking) (main $main, Instructions $instructions)"
+keys Return
+echo "x11_session: passed"

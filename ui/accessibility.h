@@ -1,0 +1,29 @@
+// What a screen reader hears of the windows: dialogs announced as dialogs,
+// panels as named groups, result labels by what they hold and what they
+// show. Nothing here changes what the windows look like.
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace orvessa {
+
+// How Qt's accessibility describes a plain QWidget window ("filler") and a
+// bare QFrame ("border") says nothing; these give them the roles they have.
+//   AnnounceAsDialog(form2) -> role Dialog, name "Instructions" (its caption)
+void AnnounceAsDialog(QWidget* window);
+//   AnnounceAsGroup(Panel1, "Decimal to H M S") -> role Grouping, that name
+void AnnounceAsGroup(QWidget* panel, const QString& name);
+
+// A label named by what it holds, then the text it shows, kept up to date
+// as the text changes (Qt tells the screen reader of each change):
+//   ("Decimal to H M S result", text "8h 13m 49s") -> "Decimal to H M S result: 8h 13m 49s"
+//   ("Decimal to H M S result", text "")           -> "Decimal to H M S result"
+void AnnounceWithText(QLabel* label, const QString& purpose);
+
+// Makes Qt ask the functions above for the interfaces of the widgets they
+// marked; the application object installs it once, before any window.
+void InstallAccessibleRoles();
+
+}  // namespace orvessa

@@ -1,0 +1,92 @@
+#include "ui/error_display.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QList>
+#include <QString>
+#include <QTextBoundaryFinder>
+
+namespace orvessa {
+
+QString ElidedForErrorBox(const QString& text) {
+  if (text.size() <= kErrorBoxLongestText) return text;
+  constexpr QChar kEllipsis(0x2026);
+  // Half the room before the ellipsis, the rest after it; each cut moves off
+  // the middle of a surrogate pair.
+  qsizetype head = (kErrorBoxLongestText - 1) / 2;
+  qsizetype tailStart = text.size() - (kErrorBoxLongestText - 1 - head);
+  if (text.at(head).isLowSurrogate()) --head;
+  if (text.at(tailStart).isLowSurrogate()) ++tailStart;
+  return text.left(head) + kEllipsis + text.mid(tailStart);
+}
+
+QString WithQuoteIsolated(const QString& text) {
+  constexpr QChar kQuote(u'\'');
+  constexpr QChar kFirstStrongIsolate(0x2068), kPopIsolate(0x2069);
+  const qsizetype open = text.indexOf(kQuote);
+  const qsizetype close = text.lastIndexOf(kQuote);
+  if (open < 0 || close == open) return text;
+  const QString quoted = text.sliced(open + 1, close - open - 1);
+  // Isolates the typed text opens (U+2066..U+2068) and pops (U+2069).
+  qsizetype unmatchedPops = 0, leftOpen = 0;
+  for (QChar c : quoted) {
+    if (c.unicode() >= 0x2066 && c.unicode() <= 0x2068) {
+      ++leftOpen;
+    } else if (c == kPopIsolate) {
+      leftOpen > 0 ? --leftOpen : ++unmatchedPops;
+    }
+  }
+  return text.first(open + 1) + QString(1 + unmatchedPops, kFirstStrongIsolate) + quoted +
+         QString(1 + leftOpen, kPopIsolate) + text.sliced(close);
+}
+
+QString WithLongRunsBreakable(const QString& text) {
+  constexpr QChar kZeroWidthSpace(0x200B);
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  QString out;
+  qsizetype start = 0;
+  for (qsizetype end = lines.toNextBoundary(); end > 0; start = end, end = lines.toNextBoundary()) {
+    // Where each grapheme of the run start..end begins.
+    QList<qsizetype> begins{start};
+    graphemes.setPosition(start);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < end; at = graphemes.toNextBoundary()) {
+      begins << at;
+    }
+    // Blanks at the run's end hang past a line's end; they do not count.
+    qsizetype length = begins.size();
+    while (length > 0 && text.at(begins[length - 1]).isSpace()) --length;
+    if (length <= kLongestUnbrokenRun) {
+      out += QStringView(text).sliced(start, end - start);
+      continue;
+    }
+    for (qsizetype i = 0; i < begins.size(); ++i) {
+      const qsizetype next = i + 1 < begins.size() ? begins[i + 1] : end;
+      out += QStringView(text).sliced(begins[i], next - begins[i]);
+      if (next < end) out += kZeroWidthSpace;
+    }
+  }
+  return out;
+}
+
+QString TextForErrorBox(const QString& text) {
+  return WithLongRunsBreakable(WithQuoteIsolated(ElidedForErrorBox(text)));
+}
+
+void ShowErrorBox(const QString& caption, const QString& text) {
+  // Owned by the active window, if any, so that it stays in front of it and
+  // adds no task bar entry of its own.
+  QMessageBox box(QMessageBox::Critical, caption, TextForErrorBox(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  // A typed text quoted in the message must not be read as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  // The Instructions window stays on top of the other windows; the box,
+  // which blocks them all, must stand in front of it, or the program would
+  // look hung behind a sliver of a box. (After the modality: QMessageBox
+  // sets its window flags afresh when that changes.)
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
+}  // namespace orvessa
