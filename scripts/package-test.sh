@@ -3,7 +3,8 @@
 # Debian 12 root that mmdebstrap makes from the host's apt sources, inside
 # the build folder (<build>/package-test/root; nothing is cached elsewhere):
 #   1. `apt-get install ./orvessa_<version>_<arch>.deb` resolves and installs;
-#   2. the installed orvessa-convert writes the panels' texts;
+#   2. the installed orvessa-convert writes the panels' texts and names the
+#      package's version;
 #   3. the installed orvessa starts on the offscreen platform, paints its
 #      main window, and ends when sent SIGTERM;
 #   4. `apt-get purge --autoremove` leaves no file behind that was not in
@@ -35,42 +36,39 @@ if [[ ${1:-} == --in-root ]]; then
   in_root dpkg-query -L orvessa > "$log/files.txt"
 
   echo "package-test: 2. orvessa-convert"
-  if [[ -x "$build/cli/orvessa-convert" ]]; then
-    failures=0
-    # operands                        expected text
-    while IFS='|' read -r operands expected; do
-      # shellcheck disable=SC2086  # the operands are words on purpose
-      got=$(in_root orvessa-convert $operands 2>&1) || true
-      if [[ "$got" == "$expected" ]]; then
-        echo "  orvessa-convert $operands -> $got"
-      else
-        echo "  orvessa-convert $operands: want '$expected', got '$got'" >&2
-        failures=$((failures + 1))
-      fi
-    done <<'EOF'
+  failures=0
+  # A row: the operands, then the text the panel shows for them.
+  while IFS='|' read -r operands expected; do
+    # shellcheck disable=SC2086  # the operands are words on purpose
+    got=$(in_root orvessa-convert $operands 2>&1) || true
+    if [[ "$got" == "$expected" ]]; then
+      echo "  orvessa-convert $operands -> $got"
+    else
+      echo "  orvessa-convert $operands: want '$expected', got '$got'" >&2
+      failures=$((failures + 1))
+    fi
+  done <<'EOF'
 hms 123.456|8h 13m 49s
 dms -45.5|-45° 30' 0"
 ra 8 13 49|123.4542
 dec - 45 30 0|-45.5000
 corner 8 13 49 - 45 30 0|123.4542, -45.5000
 EOF
-    version=$(in_root dpkg-query -W -f='${Version}' orvessa)
-    got=$(in_root orvessa-convert --version 2>&1 | head -n 1) || true
-    if [[ "$got" == *" $version"* ]]; then
-      echo "  orvessa-convert --version -> $got"
-    else
-      echo "  orvessa-convert --version: want the package's version $version, got '$got'" >&2
-      failures=$((failures + 1))
-    fi
-    (( failures == 0 )) || exit 1
+  # shellcheck disable=SC2016  # dpkg-query's own field syntax
+  version=$(in_root dpkg-query -W -f='${Version}' orvessa)
+  got=$(in_root orvessa-convert --version 2>&1 | head -n 1) || true
+  if [[ "$got" == *" $version"* ]]; then
+    echo "  orvessa-convert --version -> $got"
   else
-    echo "  skipped: this tree builds no orvessa-convert"
+    echo "  orvessa-convert --version: want the package's version $version, got '$got'" >&2
+    failures=$((failures + 1))
   fi
+  (( failures == 0 )) || exit 1
 
   echo "package-test: 3. orvessa on the offscreen platform"
   # As an ordinary user (nobody), with Qt's painting log: the line that
   # flushes the whole main window to its backing store says it painted.
-  mkdir -p -m 700 "$root/tmp/user" && chown 65534:65534 "$root/tmp/user"
+  mkdir -m 700 "$root/tmp/user" && chown 65534:65534 "$root/tmp/user"
   chroot --userspec=65534:65534 "$root" env -i PATH=/usr/bin:/bin HOME=/tmp/user XDG_RUNTIME_DIR=/tmp/user \
     LC_ALL=C QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=qt.widgets.painting.info=true \
     orvessa > "$log/orvessa.log" 2>&1 &
