@@ -38,12 +38,19 @@ orvessa_write_debian_changelog(${generated}/changelog orvessa "${ORVESSA_MAINTAI
 install(FILES ${generated}/changelog DESTINATION ${doc_dir})
 
 # Last of all install rules (this file is included at the end of the top
-# level), as dh_compress would: the manual pages and the changelog, as
-# installed by whichever folder, compressed as Debian wants them, with
-# gzip -9 and no name or time stamp inside; the install manifest names the
-# compressed files.
-set(compress [[
+# level), what dh_strip and dh_compress would do, for whichever folder
+# installed the files: a stripped install (CPack's) also drops the
+# compiler's version note (.comment) from the programs, and the manual pages
+# and the changelog are compressed as Debian wants them, with gzip -9 and no
+# name or time stamp inside; the install manifest names the compressed files.
+set(finish [[
   set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB programs LIST_DIRECTORIES false "${root}/@BINDIR@/*")
+    foreach(program IN LISTS programs)
+      execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment "${program}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
   file(GLOB_RECURSE plain LIST_DIRECTORIES false "${root}/@MANDIR@/man*/*" "${root}/@DOCDIR@/changelog")
   list(FILTER plain EXCLUDE REGEX "\\.gz$")
   foreach(file IN LISTS plain)
@@ -55,10 +62,11 @@ set(compress [[
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${listed}.gz")
   endforeach()
 ]])
+set(BINDIR ${CMAKE_INSTALL_BINDIR})
 set(MANDIR ${CMAKE_INSTALL_MANDIR})
 set(DOCDIR ${doc_dir})
-string(CONFIGURE "${compress}" compress @ONLY)
-install(CODE "${compress}")
+string(CONFIGURE "${finish}" finish @ONLY)
+install(CODE "${finish}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvessa)
