@@ -2,71 +2,60 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <string>
-#include <string_view>
 
-#include "ui/application.h"
+#include "app/session_signals.h"
+#include "app/startup_messages.h"
 #include "ui/about_box.h"
+#include "ui/application.h"
 #include "ui/instructions_window.h"
+#include "ui/long_text_caret.h"
 #include "ui/main_window.h"
 
 namespace orvessa {
 
 namespace {
 
-// While the application object comes up, Qt reports a platform it cannot
-// open (no display, say) as a platform warning that names the cause
-// ("could not connect to display :9"), then as a fatal message after which
-// it would abort. The handler keeps the first platform warning and turns the
-// fatal message into exit code 1.
-QtMessageHandler previous_handler = nullptr;
-std::string* startup_cause = nullptr;
+// Qt's name for the program when the system gives it none.
+char kProgramName[] = "orvessa";
 
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type != QtFatalMsg) {
-    const bool from_platform = context.category && std::string_view(context.category).starts_with("qt.qpa");
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && from_platform && startup_cause->empty()) {
-      *startup_cause = text.toStdString();
-    }
-    previous_handler(type, context, text);
-    return;
-  }
-  const std::string cause = startup_cause->empty() ? text.toStdString() : *startup_cause;
-  std::fprintf(stderr, "orvessa: cannot start: %s\n", cause.c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
-}
-
-// Steps after the application object: the windows, then the loop.
-int CreateWindowsAndRun(Application& app) {
+// Steps after the application object: the windows, then the loop. Start-up
+// ends once the loop has taken its first turn, with the main window shown.
+int CreateWindowsAndRun(Application& app, StartupMessages& startup) {
   TForm1 form1;
   TForm2 form2(&form1);
   TAboutform aboutform(&form1);
   form1.SetSecondaryWindows(&form2, &aboutform);
   form1.show();
+  QTimer::singleShot(0, &app, [&startup] { startup.End(); });
   return app.exec();
 }
 
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  std::string cause;
-  startup_cause = &cause;
-  previous_handler = qInstallMessageHandler(StartupMessageHandler);
-  Application app(argc, argv);
-  qInstallMessageHandler(previous_handler);
-  startup_cause = nullptr;
+  StartupMessages startup;
+  // The program takes no command line, so Qt's own options (-title,
+  // -geometry, -platform, -style, -reverse, ...) must not take effect: Qt
+  // sees the program's name only. The environment (DISPLAY, QT_QPA_PLATFORM,
+  // the locale) still applies.
+  int qt_argc = 1;
+  char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName, nullptr};
+  Application app(qt_argc, qt_argv);
+
+  LongTextCaret long_text_caret;
+  SessionSignals session;
+  QObject::connect(&session, &SessionSignals::sessionEnded, &app, &QCoreApplication::quit);
 
   try {
-    return CreateWindowsAndRun(app);
+    return CreateWindowsAndRun(app, startup);
   } catch (const std::exception& error) {
     // Only creating the windows can get here; the loop's handlers are guarded.
-    const QString message = QString::fromLocal8Bit(error.what());
+    startup.Discard();
     std::fprintf(stderr, "orvessa: cannot start: %s\n", error.what());
-    QMessageBox::critical(nullptr, Application::Title(), message);
+    QMessageBox::critical(nullptr, Application::Title(), QString::fromLocal8Bit(error.what()));
     return 1;
   }
 }

@@ -4,9 +4,10 @@
 
 namespace orvessa {
 
-// Returns the exit code: 0 after the main window has been closed; 1 when
-// start-up fails, with a message that names the cause (on standard error
-// when there is no display to show a box on).
+// Returns the exit code: 0 after the main window has been closed or the
+// session has ended (SIGTERM, SIGHUP); 1 when start-up fails, with one line
+// on standard error that names the cause. The arguments give Qt the
+// program's name only; the program takes no command line.
 int RunProgram(int argc, char** argv);
 
 }  // namespace orvessa

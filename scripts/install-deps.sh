@@ -20,6 +20,8 @@ declare -A group=(
 group[test]+=" at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
 
 wanted=()
+# libxcb's headers: the windows' own requests to the X window manager.
+group[build]+=" libxcb1-dev"
 for g in "${@:-build}"; do
   [[ -n "${group[$g]+x}" ]] || { echo "install-deps: unknown group '$g'" >&2; exit 2; }
   read -r -a pkgs <<< "${group[$g]}"

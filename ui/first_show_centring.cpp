@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "ui/x11_window_manager.h"
+
 namespace orvessa {
 
 FirstShowCentring::FirstShowCentring(QWidget* window) : QObject(window), window_(window) {
@@ -13,15 +15,18 @@ FirstShowCentring::FirstShowCentring(QWidget* window) : QObject(window), window_
 }
 
 // The show event arrives before the window is mapped, so the move lands
-// before anything is seen. The frame is not known yet at that moment; the
-// window is centred by its client size, off by half the frame's thickness.
+// before anything is seen. The frame is not there yet: under X the window
+// manager is asked what it will draw, and the frame's outer rectangle is
+// centred; with no answer the window is centred by its own size.
 bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Show) {
     const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-      window_->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window_->size(),
-                                        screen->availableGeometry())
-                        .topLeft());
+      const QMargins frame = x11::FrameExtentsBeforeMapping(window_->windowHandle()).value_or(QMargins());
+      const QRect outer = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window_->size().grownBy(frame),
+                                              screen->availableGeometry());
+      // Before the window is framed, a move places its inside.
+      window_->move(outer.topLeft() + QPoint(frame.left(), frame.top()));
     }
     window_->removeEventFilter(this);
     deleteLater();

@@ -1,5 +1,6 @@
-// Centres a window on its screen at its first showing and never again, so
-// that later showings open where the window was last left.
+// Centres a window's outer frame on its screen at its first showing, before
+// the window is mapped, and never again, so that later showings open where
+// the window was last left.
 #pragma once
 
 #include <QObject>

@@ -3,9 +3,13 @@
 # (openbox: frames, stacking and focus as on a desktop) and uses it the way
 # the help text tells a user to: hours, Tab, minutes, Tab, ... Enter, then
 # "String for Stellarium" and "Copy", and reads the clipboard back. Checks
-# the Instructions window's place and stacking, the About box, that the idle
-# program uses no processor time, and that closing the main window while the
-# Instructions window is open ends the program with exit code 0. Leaves
+# that Qt's own command-line options have no effect, that the outer frames
+# are centred at their first showing, what the window manager allows each
+# window (no maximize; no minimize for the two dialogs), the Instructions
+# window's place and stacking, the About box, that nothing wakes the idle
+# program (also with 1 MB in the focused box), that closing the main window
+# while the Instructions window is open ends the program with exit code 0,
+# and that SIGTERM during the About box's modal loop does the same. Leaves
 # pictures of the three windows, frames included, in the screenshot folder.
 # Exit 77 (skipped) only when the X server itself cannot be started.
 # Usage: x11_smoke.sh PROGRAM GRAB_SCREEN SCREENSHOT_DIR
@@ -64,7 +68,11 @@ pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for 100 wm_running || fail "openbox did not take the display"
 
-"$program" > "$work/program.log" 2>&1 &
+# Qt's own options must not take effect: -platform would put the window off
+# the screen, -title rename it, -geometry move it, -reverse mirror the menu
+# bar, and -style warn about the unknown style.
+"$program" -platform offscreen -title Hello -geometry +10+10 -reverse -style nosuchstyle \
+  > "$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
 
@@ -97,6 +105,29 @@ frame() {
 has_frame() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
 wait_for 50 has_frame "$main" || fail "the main window got no frame"
 picture() { "$grab" $(frame "$1") "$shots/$2"; }
+read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print 0, 0, w, h}')
+# The outer frame at the first showing: centred on the screen to within 1 px.
+centred() {
+  local x y w h
+  read -r x y w h < <(frame "$1")
+  ((2 * x - (screen_w - w) <= 2 && (screen_w - w) - 2 * x <= 2 &&
+    2 * y - (screen_h - h) <= 2 && (screen_h - h) - 2 * y <= 2)) ||
+    fail "$2 frame at $x,$y size ${w}x$h is not centred on the ${screen_w}x$screen_h screen"
+}
+# What the window manager lets the user do with a window: $2 must be among
+# its allowed actions, none of the rest.
+allows() {
+  local window=$1 must=$2 actions
+  shift 2
+  actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+  [[ $actions == *"_NET_WM_ACTION_$must"* ]] || fail "window $window does not allow $must: $actions"
+  for action in "$@"; do
+    [[ $actions != *"_NET_WM_ACTION_$action,"* && $actions != *"_NET_WM_ACTION_$action" ]] ||
+      fail "window $window allows $action: $actions"
+  done
+}
+centred "$main" "main window"
+allows "$main" MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
 
 mkdir -p "$shots"
 xdotool windowactivate --sync "$main"
@@ -117,13 +148,29 @@ clip=$(timeout 5 xclip -o -selection clipboard) || fail "nothing on the clipboar
 [[ $clip == "123.4542, -45.5000" ]] || fail "clipboard holds '$clip', not '123.4542, -45.5000'"
 picture "$main" x11_main_window_in_use.png
 
-# Idle: no timer or polling may wake the program (the focus is on a button,
-# so no text cursor blinks).
-ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
-before=$(ticks)
-sleep 3
-used=$(($(ticks) - before))
-((used <= 2)) || fail "idle program used $used clock ticks in 3 s"
+# Idle: nothing may wake the program's main thread over three periods of the
+# text cursor (1 s each); first with the focus on a button, where no cursor
+# blinks, then with 1 MB pasted into the hours box, whose cursor must stay
+# steady instead of relaying out the megabyte at every blink.
+wakeups() { awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2} END {print v + n}' \
+              "/proc/$app/task/$app/status"; }
+sleeps_through() {
+  local before
+  sleep 0.5
+  before=$(wakeups)
+  sleep 3
+  (($(wakeups) == before)) || fail "$1: the idle program woke $(($(wakeups) - before)) times in three cursor periods"
+}
+sleeps_through "focus on a button"
+head -c $((1 << 20)) /dev/zero | tr '\0' 7 > "$work/megabyte"
+xclip -selection clipboard -loops 1 < "$work/megabyte" &
+pids+=($!)
+keys Tab ctrl+v ctrl+a   # Tab from Copy goes to the hours box
+# Select-all puts the box's own text into the primary selection: the paste is in.
+pasted() { [[ $(timeout 5 xclip -o -selection primary | wc -c) -eq $((1 << 20)) ]]; }
+wait_for 100 pasted || fail "1 MB pasted into the hours box did not arrive"
+keys End
+sleeps_through "1 MB in the focused hours box"
 
 # About: modal, OK has the focus, Enter closes it.
 keys alt+a
@@ -131,13 +178,18 @@ wait_for 50 shown About || fail "Alt+A showed no About box"
 about=$(visible About)
 wait_for 50 has_frame "$about" || fail "the About box got no frame"
 sleep 0.5
+centred "$about" "About box"
+allows "$about" CLOSE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
 picture "$about" x11_about_box.png
 keys Return
 wait_for 50 gone About || fail "Enter on OK did not close the About box"
 
-# Instructions: outer top-left 100 pixels left of and above the main window's, on top.
-keys alt+i
-wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window"
+# Instructions, chosen with the mouse where the menu bar puts it from left
+# to right: outer top-left 100 pixels left of and above the main window's,
+# on top.
+read -r cx cy < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+xdotool mousemove --sync $((cx + 30)) $((cy + 10)) click 1
+wait_for 50 shown Instructions || fail "a click on the menu bar's first item showed no Instructions window"
 instructions=$(visible Instructions)
 wait_for 50 has_frame "$instructions" || fail "the Instructions window got no frame"
 sleep 0.5
@@ -148,6 +200,7 @@ read -r ix iy _ _ < <(frame "$instructions")
 xprop -id "$instructions" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "Instructions window not kept above"
 [[ $(xprop -id "$instructions" WM_TRANSIENT_FOR) == *"$(printf '0x%x' "$main")"* ]] ||
   fail "Instructions window is not transient for the main window"
+allows "$instructions" CLOSE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
 picture "$instructions" x11_instructions_window.png
 
 # Closing the main window, with the Instructions window still open, ends
@@ -162,4 +215,20 @@ status=0
 wait "$app" || status=$?
 pids=("${pids[@]/$app/}")
 ((status == 0)) || fail "exit code $status after closing the main window"
+[[ ! -s $work/program.log ]] || fail "the program wrote to its output"
+
+# The session's end while the About box runs its modal loop: exit code 0.
+"$program" > "$work/second.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 100 shown Orvessa || fail "the second run shows no main window"
+xdotool windowactivate --sync "$(visible Orvessa)"
+keys alt+a
+wait_for 50 shown About || fail "Alt+A showed no About box in the second run"
+kill -TERM "$app"
+wait_for 100 ended || fail "the program did not end within 10 s of SIGTERM"
+status=0
+wait "$app" || status=$?
+pids=("${pids[@]/$app/}")
+((status == 0)) || fail "exit code $status after SIGTERM with the About box open"
 echo "x11_smoke: passed"

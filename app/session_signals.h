@@ -1,0 +1,31 @@
+// Ends the program as closing its main window does when the session ends:
+// SIGTERM (log-off, shut-down, kill) and SIGHUP (its terminal closed). The
+// signal handler only writes a byte to a pipe; the message loop reads it.
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace orvessa {
+
+// One at a time: the handlers write to a pipe that belongs to the instance.
+class SessionSignals : public QObject {
+  Q_OBJECT
+
+ public:
+  // Takes over SIGTERM and SIGHUP until destroyed.
+  explicit SessionSignals(QObject* parent = nullptr);
+  ~SessionSignals() override;
+
+ signals:
+  // Emitted from the message loop once per burst of signals.
+  void sessionEnded();
+
+ private:
+  void Drain();
+
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace orvessa

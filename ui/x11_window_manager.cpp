@@ -1,0 +1,131 @@
+#include "ui/x11_window_manager.h"
+
+#include <xcb/xcb.h>
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace orvessa::x11 {
+
+namespace {
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The most 32-bit values read of a property: _NET_SUPPORTED lists a hundred
+// or so atoms.
+constexpr uint32_t kLongestProperty = 1024;
+
+// The 32-bit values of a property; empty when it is not set.
+std::vector<uint32_t> Property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                 xcb_atom_t type) {
+  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, property, type, 0, kLongestProperty), nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The window manager's check window, which carries its name; 0 without one.
+xcb_window_t CheckWindow(xcb_connection_t* connection) {
+  const std::vector<uint32_t> check = Property32(
+      connection, Root(connection), Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  return check.empty() ? 0 : check.front();
+}
+
+bool Supported(xcb_connection_t* connection, xcb_atom_t feature) {
+  if (CheckWindow(connection) == 0) return false;
+  for (const uint32_t atom : Property32(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"),
+                                        XCB_ATOM_ATOM)) {
+    if (atom == feature) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<QMargins> FrameExtentsBeforeMapping(QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr) return std::nullopt;
+  const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  if (!Supported(connection, request)) return std::nullopt;
+
+  // Steps: 1. forget an answer from an earlier mapping; 2. ask the window
+  // manager, which sets the property on the unmapped window; 3. read it back
+  // until it is there.
+  const auto native = static_cast<xcb_window_t>(window->winId());
+  xcb_delete_property(connection, native, extents);
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = native;
+  message.type = request;
+  xcb_send_event(connection, 0, Root(connection),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  const QDeadlineTimer patience(kFrameExtentsPatienceMs);
+  do {
+    // left, right, top, bottom
+    const std::vector<uint32_t> frame = Property32(connection, native, extents, XCB_ATOM_CARDINAL);
+    if (frame.size() == 4) {
+      return QMargins(static_cast<int>(frame[0]), static_cast<int>(frame[2]), static_cast<int>(frame[1]),
+                      static_cast<int>(frame[3]));
+    }
+    QThread::usleep(500);
+  } while (!patience.hasExpired());
+  return std::nullopt;
+}
+
+QString WindowManagerName() {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return {};
+  const xcb_window_t check = CheckWindow(connection);
+  if (check == 0) return {};
+  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, check, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"),
+                       0, kLongestProperty),
+      nullptr));
+  if (!reply || reply->format != 8) return {};
+  return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+}
+
+void SetWindowTypes(QWindow* window, std::initializer_list<const char*> types) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr) return;
+  std::vector<xcb_atom_t> atoms;
+  for (const char* type : types) atoms.push_back(Atom(connection, type));
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                      Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(atoms.size()), atoms.data());
+  xcb_flush(connection);
+}
+
+}  // namespace orvessa::x11
