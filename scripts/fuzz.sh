@@ -23,7 +23,7 @@ read -r -a targets <<< "${FUZZ_TARGETS:-parse_number decimal_to_hms decimal_to_d
 max_len=12000
 per_input_timeout=10
 
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 > /dev/null
+cmake --preset fuzz -B "$build" > /dev/null
 cmake --build "$build" -j "$(nproc)"
 
 run_target() {

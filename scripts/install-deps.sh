@@ -4,7 +4,8 @@
 # when not root. Groups: build (compile and run the program), test (the test
 # suites, including the X smoke test), bench (the peers of the benchmarks),
 # fuzz (clang with libFuzzer and the sanitizers), cross (the cross compilers,
-# qemu-user and GoogleTest's sources for the other hosts).
+# qemu-user and GoogleTest's sources for the other hosts), package (the .deb,
+# its checks, the clean root of make package-test, the icons' renderer).
 set -euo pipefail
 
 declare -A group=(
@@ -13,6 +14,7 @@ declare -A group=(
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
+  [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
 )
 # The screen reader's view in the X session test: the accessibility bus and its reader.
 group[test]+=" at-spi2-core dbus python3-gi gir1.2-atspi-2.0"

@@ -10,10 +10,8 @@ cd "$(dirname "$0")/.."
 
 build=${SANITIZE_BUILD:-build-asan}
 jobs=${JOBS:-$(nproc)}
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > /dev/null
+cmake --preset asan -B "$build" > /dev/null
 cmake --build "$build" -j "$jobs"
 
 # Leaks count as findings too; the suppressions name only libraries that are

@@ -3,7 +3,12 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <string_view>
+
+#include "orvessa_version.h"
 
 #include "ui/accessibility.h"
 #include "ui/dialog_frame.h"
@@ -21,8 +26,15 @@ constexpr FontSpec kOkFont{FontFace::MsSansSerif, 11, true};
 constexpr FontSpec kHeading{FontFace::System, 13, true};
 constexpr FontSpec kInherit = kInheritedFont;
 
-// ORVESSA_VERSION is the CMake project's version.
-constexpr char kVersionLine[] = "Version " ORVESSA_VERSION;
+// "Version " and the project's version (orvessa_version.h), joined at
+// compile time so that the control table can hold the line as a caption.
+constexpr std::string_view kVersionPrefix = "Version ";
+constexpr auto kVersionLine = [] {
+  std::array<char, kVersionPrefix.size() + sizeof(kVersion)> line{};
+  std::copy(kVersionPrefix.begin(), kVersionPrefix.end(), line.begin());
+  std::copy(std::begin(kVersion), std::end(kVersion), line.begin() + kVersionPrefix.size());
+  return line;
+}();
 
 // The labels size themselves to their texts.
 constexpr std::array<ControlSpec, 6> kControls{{
@@ -30,7 +42,7 @@ constexpr std::array<ControlSpec, 6> kControls{{
     {"BitBtn1", BitBtn, nullptr,  92,  119, 67,  25,  "OK",          kOkFont,  0, true,  Plain},
     {"Panel1",  Panel,  nullptr,  9,   8,   233, 105, "",            kInherit, 1, false, Plain},
     {"Label1",  Label,  "Panel1", 8,   16,  0,   0,   "Orvessa",     kHeading, -1, false, Plain},
-    {"Label2",  Label,  "Panel1", 32,  40,  0,   0,   kVersionLine,  kHeading, -1, false, Plain},
+    {"Label2",  Label,  "Panel1", 32,  40,  0,   0,   kVersionLine.data(), kHeading, -1, false, Plain},
     {"Label3",  Label,  "Panel1", 8,   64,  0,   0,   "Freeware: it may be copied", kInherit, -1, false, Plain},
     {"Label4",  Label,  "Panel1", 8,   80,  0,   0,   "and given away at no charge.", kInherit, -1, false, Plain},
 }};

@@ -20,7 +20,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The application name, not applicationDisplayName: Qt would append a
   // display name to every window's caption ("Instructions — Orvessa").
   setApplicationName(QString::fromLatin1(kTitle));
-  setDesktopFileName(QStringLiteral("orvessa"));
+  // The application id that names the desktop file, the icon and the
+  // metainfo; Wayland takes it as the window's app id.
+  setDesktopFileName(QStringLiteral("io.github.orvessa.Orvessa"));
   AdoptSystemSeparator();
   InstallAccessibleRoles();
 }

@@ -40,6 +40,13 @@ pids+=("$app")
 gone() { [[ -z $(visible "$1") ]]; }
 wait_for 100 shown Orvessa || fail "no visible window titled Orvessa"
 main=$(visible Orvessa)
+# X11 desktops match a window with its desktop file by the window class that
+# the desktop file names in StartupWMClass (Qt sets it from the application
+# name, and the instance from the program's file name).
+wm_class=$(xprop -id "$main" WM_CLASS)
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$root/resources/io.github.orvessa.Orvessa.desktop")
+[[ $wm_class == *"= \"orvessa\", \"$startup_class\"" ]] ||
+  fail "the main window's $wm_class; the desktop file's StartupWMClass is '$startup_class'"
 [[ -z $(visible Instructions) && -z $(visible About) ]] || fail "a secondary window is visible at start"
 
 # Outer frame of a window: its inside, less the frame extents, as "x y w h".

@@ -1,0 +1,88 @@
+# The Debian package, built by CPack from the install rules (`make package`):
+# documentation files as Debian wants them, then the package's fields.
+include(GNUInstallDirs)
+
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/orvessa)
+set(generated ${CMAKE_BINARY_DIR}/package)
+
+# The copyright file in the machine-readable form (DEP-5), with the license
+# text of LICENSE as its License paragraph: every line indented by one
+# blank, empty lines as " .".
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
+list(FILTER license_lines EXCLUDE REGEX "^(MIT License|Copyright .*)$")
+set(license_text "")
+foreach(line IN LISTS license_lines)
+  if(line STREQUAL "")
+    string(APPEND license_text " .\n")
+  else()
+    string(APPEND license_text " ${line}\n")
+  endif()
+endforeach()
+string(REGEX REPLACE "^ \\.\n( \\.\n)*" "" license_text "${license_text}")
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_line REGEX "^Copyright ")
+string(REGEX REPLACE "^Copyright (\\(c\\) )?" "" copyright_holder "${copyright_line}")
+file(WRITE ${generated}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: ${ORVESSA_MAINTAINER}
+Source: ${PROJECT_HOMEPAGE_URL}
+
+Files: *
+Copyright: ${copyright_holder}
+License: Expat
+${license_text}")
+install(FILES ${generated}/copyright DESTINATION ${doc_dir})
+
+# The changelog in Debian's form, from CHANGELOG.md.
+orvessa_write_debian_changelog(${generated}/changelog orvessa "${ORVESSA_MAINTAINER}")
+install(FILES ${generated}/changelog DESTINATION ${doc_dir})
+
+# Last of all install rules (this file is included at the end of the top
+# level), what dh_strip and dh_compress would do, for whichever folder
+# installed the files: a stripped install (CPack's) also drops the
+# compiler's version note (.comment) from the programs, and the manual pages
+# and the changelog are compressed as Debian wants them, with gzip -9 and no
+# name or time stamp inside; the install manifest names the compressed files.
+set(finish [[
+  set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB programs LIST_DIRECTORIES false "${root}/@BINDIR@/*")
+    foreach(program IN LISTS programs)
+      execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment "${program}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+  file(GLOB_RECURSE plain LIST_DIRECTORIES false "${root}/@MANDIR@/man*/*" "${root}/@DOCDIR@/changelog")
+  list(FILTER plain EXCLUDE REGEX "\\.gz$")
+  foreach(file IN LISTS plain)
+    message(STATUS "Compressing: ${file}")
+    execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
+    # The manifest names files without DESTDIR.
+    string(REPLACE "${root}" "${CMAKE_INSTALL_PREFIX}" listed "${file}")
+    list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES "${listed}")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${listed}.gz")
+  endforeach()
+]])
+set(BINDIR ${CMAKE_INSTALL_BINDIR})
+set(MANDIR ${CMAKE_INSTALL_MANDIR})
+set(DOCDIR ${doc_dir})
+string(CONFIGURE "${finish}" finish @ONLY)
+install(CODE "${finish}")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvessa)
+set(CPACK_PACKAGE_VENDOR "Orvessa developers")
+set(CPACK_PACKAGE_CONTACT "${ORVESSA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert right ascension and declination")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/resources/package_description.txt)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
+# Depends from the libraries the binaries link, by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
+include(CPack)
