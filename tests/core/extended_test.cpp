@@ -215,13 +215,13 @@ const ToDoubleRow kToDoubleRows[] = {
     {"extended subnormal", {0x8000, 1}, 0x8000000000000000},
     {"-0", kMinusZero, 0x8000000000000000},
     {"-inf", kMinusInfinity, 0xFFF0000000000000},
+    {"NaN", kNaN, 0x7FF8000000000000},
 };
 
 TEST(ExtendedToDouble, RoundsOnceToNearestEven) {
   for (const ToDoubleRow& row : kToDoubleRows) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(Make(row.x).ToDouble()), row.want) << row.edge;
+    EXPECT_TRUE(SameDouble(Make(row.x).ToDouble(), std::bit_cast<double>(row.want))) << row.edge;
   }
-  EXPECT_TRUE(std::isnan(Make(kNaN).ToDouble()));
 }
 
 struct FromDoubleRow {
