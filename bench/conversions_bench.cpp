@@ -13,6 +13,10 @@
 #include "bench/bench_inputs.h"
 #include "core/conversions.h"
 
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+#include "tests/reference/x87_reference.h"
+#endif
+
 namespace orvessa::bench {
 namespace {
 
@@ -190,6 +194,41 @@ void DmsToDecimalErfa(benchmark::State& state) {
       [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDmsToDecimal(DmsSign(k), texts[k], o); });
 }
 
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+// The x87 reference on the same inputs, for the table's reference column.
+void DecimalToHmsX87(benchmark::State& state) {
+  const auto& texts = RightAscensionTexts();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(x87::DecimalToHMS(texts[i++ & kIndexMask], '.').text.data());
+}
+
+void DecimalToDmsX87(benchmark::State& state) {
+  const auto& texts = DeclinationTexts();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(x87::DecimalToDMS(texts[i++ & kIndexMask], '.').text.data());
+}
+
+void HmsToDecimalX87(benchmark::State& state) {
+  const auto& texts = HmsTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& t = texts[i++ & kIndexMask];
+    benchmark::DoNotOptimize(x87::HMSToDecimal(t.whole, t.minutes, t.seconds, '.').text.data());
+  }
+}
+
+void DmsToDecimalX87(benchmark::State& state) {
+  const auto& texts = DmsTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ & kIndexMask;
+    const auto& t = texts[k];
+    const char sign[2] = {DmsSign(k), '\0'};
+    benchmark::DoNotOptimize(x87::DMSToDecimal(sign, t.whole, t.minutes, t.seconds, '.').text.data());
+  }
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(DecimalToHmsOrvessa)->Name("DecimalToHMS/Orvessa");
@@ -200,5 +239,11 @@ BENCHMARK(HmsToDecimalOrvessa)->Name("HMSToDecimal/Orvessa");
 BENCHMARK(HmsToDecimalErfa)->Name("HMSToDecimal/ERFA");
 BENCHMARK(DmsToDecimalOrvessa)->Name("DMSToDecimal/Orvessa");
 BENCHMARK(DmsToDecimalErfa)->Name("DMSToDecimal/ERFA");
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+BENCHMARK(DecimalToHmsX87)->Name("DecimalToHMS/x87");
+BENCHMARK(DecimalToDmsX87)->Name("DecimalToDMS/x87");
+BENCHMARK(HmsToDecimalX87)->Name("HMSToDecimal/x87");
+BENCHMARK(DmsToDecimalX87)->Name("DMSToDecimal/x87");
+#endif
 
 }  // namespace orvessa::bench

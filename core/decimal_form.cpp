@@ -2,22 +2,15 @@
 
 #include <bit>
 #include <cassert>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "core/arithmetic.h"
 #include "core/powers_of_ten.h"
+#include "core/wide_integer.h"
 
-namespace orvessa {
+namespace orvessa::detail {
 
 namespace {
-
-// 10^0 .. 10^19 as integers; the picture uses them up to 10^18 < 2^63.
-constexpr const auto& kIntPowerOfTen = kIntegerPowerOfTen;
-
-// GCC's 128-bit integer; enough for m·5^j with m < 2^53 and j ≤ 27.
-__extension__ typedef unsigned __int128 UInt128;
 
 // The 18 leading digits are formed as a whole number below 10^18.
 constexpr int kPictureDigits = 18;
@@ -36,8 +29,27 @@ Dyadic Decompose(double a) {
   return {fraction | (1ULL << 52), biased - 1075};
 }
 
+// 5^0 .. 5^27, all below 2^63.
+constexpr auto kPowerOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
+
+// x ≥ 2^shift for a 128-bit x, 0 ≤ shift < 128.
+bool AtLeastPowerOfTwo(UInt128 x, int shift) {
+  return shift >= 64 ? x.hi >= (1ULL << (shift - 64)) : (x.hi != 0 || x.lo >= (1ULL << shift));
+}
+
+// x ≥ y for 128-bit integers.
+bool AtLeast(UInt128 x, UInt128 y) { return x.hi != y.hi ? x.hi > y.hi : x.lo >= y.lo; }
+
 // An unsigned integer of any size, just enough to compare m·2^x·5^y with
-// 2^z·5^w exactly when the 128-bit shortcut does not reach.
+// 2^z·5^w exactly where 128 bits do not reach (|k| > 27).
 class BigUnsigned {
  public:
   explicit BigUnsigned(std::uint64_t v) : limbs_{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)} {}
@@ -45,13 +57,10 @@ class BigUnsigned {
   void MultiplyByPowerOfFive(int count) {
     constexpr std::uint32_t kFiveTo13 = 1220703125;  // the largest power of five below 2^32
     for (; count >= 13; count -= 13) MultiplySmall(kFiveTo13);
-    std::uint32_t rest = 1;
-    for (; count > 0; --count) rest *= 5;
-    MultiplySmall(rest);
+    MultiplySmall(static_cast<std::uint32_t>(kPowerOfFive[static_cast<std::size_t>(count)]));
   }
 
   void ShiftLeft(int bits) {
-    const int words = bits / 32;
     const int shift = bits % 32;
     if (shift != 0) {
       std::uint32_t carry = 0;
@@ -62,7 +71,7 @@ class BigUnsigned {
       }
       if (carry != 0) limbs_.push_back(carry);
     }
-    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(words), 0);
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(bits / 32), 0);
   }
 
   // -1, 0 or 1 as *this is less than, equal to or greater than other.
@@ -94,8 +103,7 @@ class BigUnsigned {
   std::vector<std::uint32_t> limbs_;
 };
 
-// a ≥ 10^k exactly, by integers: a = m·2^q against 10^k = 2^k·5^k.
-bool IsAtLeastPowerOfTenExact(Dyadic a, int k) {
+bool IsAtLeastPowerOfTenBig(Dyadic a, int k) {
   BigUnsigned left(a.significand);
   BigUnsigned right(1);
   if (k >= 0) {
@@ -111,8 +119,8 @@ bool IsAtLeastPowerOfTenExact(Dyadic a, int k) {
   return left.Compare(right) >= 0;
 }
 
-// N of the form: the count of digits before the decimal point, exactly
-// (10^(N-1) ≤ a < 10^N), for finite a > 0.
+// N: the count of digits before the decimal point, exactly (10^(N-1) ≤ a <
+// 10^N), for finite a > 0.
 int DigitsBeforePoint(double a) {
   const Dyadic d = Decompose(a);
   // floor(log2 a), then floor(log10 2^b) from 78913 / 2^18 ≈ log10 2; the
@@ -124,71 +132,123 @@ int DigitsBeforePoint(double a) {
   return n;
 }
 
+// x / 10^n for 0 ≤ n ≤ 18, each case a division by a constant.
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int n) {
+  switch (n) {
+#define ORVESSA_CASE(k) \
+  case k: return x / kIntegerPowerOfTen[k];
+    ORVESSA_CASE(0) ORVESSA_CASE(1) ORVESSA_CASE(2) ORVESSA_CASE(3) ORVESSA_CASE(4) ORVESSA_CASE(5)
+    ORVESSA_CASE(6) ORVESSA_CASE(7) ORVESSA_CASE(8) ORVESSA_CASE(9) ORVESSA_CASE(10) ORVESSA_CASE(11)
+    ORVESSA_CASE(12) ORVESSA_CASE(13) ORVESSA_CASE(14) ORVESSA_CASE(15) ORVESSA_CASE(16) ORVESSA_CASE(17)
+#undef ORVESSA_CASE
+    default: return x / kIntegerPowerOfTen[18];
+  }
+}
+
+// The 18-digit picture of a > 0 with N digits before the point: a ×
+// 10^(18-N) in the extended format, rounded to a whole number, ties to even.
+std::uint64_t Picture(double a, int n) {
+  std::uint64_t picture;
+  if (ScaleByPowerOfTen(FastExtended::FromDouble(a), kPictureDigits - n).RoundToWhole(picture)) return picture;
+  return ScaleByPowerOfTen(Extended::FromDouble(a), kPictureDigits - n).RoundToWhole().WholeToUnsigned();
+}
+
+// A whole |v| below 10^precision: its form is the integer itself, since no
+// digit past the precision exists to round on. Zero digits when v is not
+// such a number.
+bool WholeNumberForm(std::uint64_t bits, int precision, DecimalForm& form) {
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const int shift = 1075 - biased;  // |v| = m × 2^-shift
+  if (biased == 0 || shift <= 0 || shift > 52) return false;  // subnormal, at least 2^53, or below 1
+  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  if ((m & ((1ULL << shift) - 1)) != 0) return false;
+  std::uint64_t whole = m >> shift;
+  if (whole >= kIntegerPowerOfTen[static_cast<std::size_t>(precision)]) return false;
+  int n = 1;
+  while (n < precision && whole >= kIntegerPowerOfTen[static_cast<std::size_t>(n)]) ++n;
+  int count = n;
+  while (whole % 10 == 0) {
+    whole /= 10;
+    --count;
+  }
+  form.exponent = n;
+  form.negative = (bits >> 63) != 0;
+  form.count = count;
+  form.digits = whole;
+  return true;
+}
+
 }  // namespace
 
 bool IsAtLeastPowerOfTen(double a, int k) {
-  // 10^0 .. 10^27 are exact in the extended format: one comparison decides.
-  if (k >= 0 && k <= 27) return static_cast<long double>(a) >= kPowerOfTen[k];
   const Dyadic d = Decompose(a);
+  if (k >= 0 && k <= 27) {
+    // m·2^q ≥ 5^k·2^k  ⇔  m·2^s ≥ 5^k with s = q - k.
+    const int s = d.exponent - k;
+    if (s >= 11) return true;  // m·2^11 ≥ 2^63 > 5^27 (a ≥ 1 here, so m ≥ 2^52)
+    if (s >= 0) return (d.significand << s) >= kPowerOfFive[static_cast<std::size_t>(k)];
+    if (-s >= 128 - 63) return false;
+    return AtLeast({0, d.significand}, ShiftLeft({0, kPowerOfFive[static_cast<std::size_t>(k)]}, -s));
+  }
   if (k < 0 && k >= -27) {
     // a ≥ 10^k  ⇔  m·5^j ≥ 2^s with j = -k, s = -q - j; m·5^j < 2^53·2^63.
     const int s = -d.exponent + k;
     if (s <= 0) return true;
     if (s >= 128) return false;
-    UInt128 five = 1;
-    for (int j = -k; j > 0; --j) five *= 5;
-    return static_cast<UInt128>(d.significand) * five >= (static_cast<UInt128>(1) << s);
+    return AtLeastPowerOfTwo(Multiply(d.significand, kPowerOfFive[static_cast<std::size_t>(-k)]), s);
   }
-  return IsAtLeastPowerOfTenExact(d, k);
+  return IsAtLeastPowerOfTenBig(d, k);
 }
 
 DecimalForm MakeDecimalForm(double v, int precision, int decimals) {
-  assert(precision >= 1 && precision < kPictureDigits && std::isfinite(v));
+  assert(precision >= 1 && precision < kPictureDigits && decimals >= 0);
   DecimalForm form;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const std::uint64_t magnitudeBits = bits & ~(1ULL << 63);
+  assert((magnitudeBits >> 52) != 0x7FF);
 
   // 1. Zero, of either sign: exponent 0, no sign, no digits.
-  if (v == 0) return form;
+  if (magnitudeBits == 0) return form;
+  // Whole numbers within the precision (every part of a sexagesimal text):
+  // the picture would be the integer followed by zeros.
+  if (WholeNumberForm(bits, precision, form)) return form;
 
-  // 2. The 18-digit picture: scale |v| by 10^(18-N) in the extended format
-  //    and round to a whole number, ties to even (the guard of the caller
-  //    holds rounding to nearest). A carry up to 10^18 adds a digit.
-  const double a = std::fabs(v);
+  // 2. The 18-digit picture, N exact; a carry up to 10^18 adds a digit.
+  const double a = std::bit_cast<double>(magnitudeBits);
   int exponent = DigitsBeforePoint(a);
-  const long double scaled = ScaleByPowerOfTen(a, kPictureDigits - exponent);
-  auto picture = static_cast<std::uint64_t>(__builtin_llrintl(scaled));
-  if (picture == kIntPowerOfTen[kPictureDigits]) {
-    picture = kIntPowerOfTen[kPictureDigits - 1];
+  std::uint64_t picture = Picture(a, exponent);
+  if (picture == kIntegerPowerOfTen[kPictureDigits]) {
+    picture = kIntegerPowerOfTen[kPictureDigits - 1];
     ++exponent;
   }
-  assert(picture >= kIntPowerOfTen[kPictureDigits - 1] && picture < kIntPowerOfTen[kPictureDigits]);
+  assert(picture >= kIntegerPowerOfTen[kPictureDigits - 1] && picture < kIntegerPowerOfTen[kPictureDigits]);
 
   // 3. k: the digits up to the last decimal to write, at most `precision`.
   //    Below 0 not even the first digit shows: the form of zero.
-  int k = exponent + decimals;
-  if (k < 0) return form;
-  if (k > precision) k = precision;
+  if (exponent + decimals < 0) return form;
+  int k = exponent + decimals < precision ? exponent + decimals : precision;
 
   // 4. Round at digit k on the digit after it: a tie goes away from zero,
   //    since this acts on the magnitude. A carry out of d1 leaves "1".
-  std::uint64_t head = picture / kIntPowerOfTen[kPictureDigits - k];
-  const auto next = (picture / kIntPowerOfTen[kPictureDigits - 1 - k]) % 10;
-  if (next >= 5 && ++head == kIntPowerOfTen[k]) {
+  const std::uint64_t headAndNext = DivideByPowerOfTen(picture, kPictureDigits - 1 - k);
+  std::uint64_t head = headAndNext / 10;
+  if (headAndNext % 10 >= 5 && ++head == kIntegerPowerOfTen[static_cast<std::size_t>(k)]) {
     head = 1;
     k = 1;
     ++exponent;
   }
 
   // 5. Drop trailing zeros; nothing left is zero, without sign.
-  while (k > 0 && head % 10 == 0) {
+  if (head == 0) return form;
+  while (head % 10 == 0) {
     head /= 10;
     --k;
   }
-  if (k == 0) return form;
   form.exponent = exponent;
-  form.negative = v < 0;
+  form.negative = (bits >> 63) != 0;
   form.count = k;
-  for (int i = k; i-- > 0; head /= 10) form.digits[i] = static_cast<char>('0' + head % 10);
+  form.digits = head;
   return form;
 }
 
-}  // namespace orvessa
+}  // namespace orvessa::detail

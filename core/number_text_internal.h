@@ -1,43 +1,27 @@
-// The number text rules without the floating-point environment guard, for
-// the conversions, which guard a whole conversion once instead of each step.
-// Callers must hold an FpEnvironmentGuard.
+// The number text rules with the decimal separator as a parameter, for the
+// conversions, which read the public setting once per call and hand it down.
+// The formatting writes into a caller's buffer, so that a conversion can
+// build its result text without a string per part.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace orvessa::detail {
 
-// An exponent stops being read once it reaches this, even with digits left.
-inline constexpr int kExponentReadLimit = 500;
+double ParseNumber(std::string_view text, char separator);
 
-// Step 6 of ParseNumber, shared by both of its paths: at "E" or "e", an
-// optional sign and digits, gathered as x := x × 10 + digit until x reaches
-// 500. Returns where the reading stopped; `exponent` is the signed value, 0
-// when p holds no "E" or "e".
-//   "e-12" -> -12   "E" -> 0   "e0500" -> 500, at the end   "e5000" -> 500, "0" left
-inline const char* ReadExponent(const char* p, const char* end, int& exponent) {
-  exponent = 0;
-  if (p == end || (*p != 'E' && *p != 'e')) return p;
-  ++p;
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
-  for (; p != end && *p >= '0' && *p <= '9' && exponent < kExponentReadLimit; ++p) exponent = exponent * 10 + (*p - '0');
-  if (negative) exponent = -exponent;
-  return p;
-}
+// Room for any text that WriteWhole or WriteFixed4 write:
+// "-1.23456789012346E-308" is the longest.
+inline constexpr std::size_t kNumberTextSize = 32;
 
-// The integer path where it applies (core/integer_paths.h), else the general
-// procedure.
-double ParseNumberUnguarded(std::string_view text);
-// The general procedure: the twelve steps in the extended format.
-[[gnu::noinline]] double ParseNumberGeneral(std::string_view text);
-[[gnu::noinline]] std::string FormatWholeUnguarded(double v);
-[[gnu::noinline]] std::string FormatFixed4Unguarded(double v);
-double WholePartUnguarded(double v);
-double RoundHalfEvenUnguarded(double v);
+// FormatWhole and FormatFixed4 of v written at out; return the text's end.
+char* WriteWhole(double v, char separator, char* out);
+char* WriteFixed4(double v, char separator, char* out);
+
+// WholePart and RoundHalfEven on the bits of the double (RoundHalfEven
+// throws EInvalidOp outside the signed 64-bit range).
+double WholePartOf(double v);
+double RoundHalfEvenOf(double v);
 
 }  // namespace orvessa::detail

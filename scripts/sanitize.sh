@@ -12,7 +12,9 @@ build=${SANITIZE_BUILD:-build-asan}
 jobs=${JOBS:-$(nproc)}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
+# Asserts stay on: the build type's flags without -DNDEBUG.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
   -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > /dev/null
 cmake --build "$build" -j "$jobs"
 
