@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cassert>
+#include <cmath>
 #include <vector>
 
 #include "core/arithmetic.h"
@@ -21,14 +22,6 @@ struct Dyadic {
   int exponent;
 };
 
-Dyadic Decompose(double a) {
-  const auto bits = std::bit_cast<std::uint64_t>(a);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-  if (biased == 0) return {fraction, -1074};  // subnormal
-  return {fraction | (1ULL << 52), biased - 1075};
-}
-
 // 5^0 .. 5^27, all below 2^63.
 constexpr auto kPowerOfFive = [] {
   std::array<std::uint64_t, 28> powers{};
@@ -39,14 +32,6 @@ constexpr auto kPowerOfFive = [] {
   }
   return powers;
 }();
-
-// x ≥ 2^shift for a 128-bit x, 0 ≤ shift < 128.
-bool AtLeastPowerOfTwo(UInt128 x, int shift) {
-  return shift >= 64 ? x.hi >= (1ULL << (shift - 64)) : (x.hi != 0 || x.lo >= (1ULL << shift));
-}
-
-// x ≥ y for 128-bit integers.
-bool AtLeast(UInt128 x, UInt128 y) { return x.hi != y.hi ? x.hi > y.hi : x.lo >= y.lo; }
 
 // An unsigned integer of any size, just enough to compare m·2^x·5^y with
 // 2^z·5^w exactly where 128 bits do not reach (|k| > 27).
@@ -103,7 +88,7 @@ class BigUnsigned {
   std::vector<std::uint32_t> limbs_;
 };
 
-bool IsAtLeastPowerOfTenBig(Dyadic a, int k) {
+[[gnu::noinline]] bool IsAtLeastPowerOfTenBig(Dyadic a, int k) {
   BigUnsigned left(a.significand);
   BigUnsigned right(1);
   if (k >= 0) {
@@ -119,10 +104,58 @@ bool IsAtLeastPowerOfTenBig(Dyadic a, int k) {
   return left.Compare(right) >= 0;
 }
 
+// a ≥ 10^k exactly for |k| ≤ 27, in 128-bit integers.
+constexpr bool IsAtLeastSmallPowerOfTen(Dyadic d, int k) {
+  if (k >= 0) {
+    // m·2^q ≥ 5^k·2^k  ⇔  m·2^s ≥ 5^k with s = q - k.
+    const int s = d.exponent - k;
+    const std::uint64_t five = kPowerOfFive[static_cast<std::size_t>(k)];
+    if (s >= 0) return s >= 11 || (d.significand << s) >= five;  // m·2^11 ≥ 2^63 > 5^27 for m ≥ 2^52
+    if (-s >= 65) return false;                                    // 5^k·2^65 > 2^65 > m
+    const UInt128 right = ShiftLeft({0, five}, -s);
+    return right.hi == 0 && d.significand >= right.lo;
+  }
+  // a ≥ 10^k  ⇔  m·5^j ≥ 2^s with j = -k, s = -q - j; m·5^j < 2^53·2^63.
+  const int s = -d.exponent + k;
+  if (s <= 0) return true;
+  if (s >= 128) return false;
+  const UInt128 left = Multiply(d.significand, kPowerOfFive[static_cast<std::size_t>(-k)]);
+  return s >= 64 ? left.hi >= (1ULL << (s - 64)) : (left.hi != 0 || left.lo >= (1ULL << s));
+}
+
+constexpr Dyadic DecomposeBits(std::uint64_t bits) {
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+  if (biased == 0) return {fraction, -1074};  // subnormal
+  return {fraction | (1ULL << 52), biased - 1075};
+}
+
+// The bits of the smallest double not below 10^k, for |k| ≤ kCeilReach:
+// positive doubles order as their bits, so a ≥ 10^k exactly when a's bits
+// are at least these. From the nearest double, moved by one unit where it
+// lies below 10^k or its neighbour below does not.
+constexpr int kCeilReach = 22;
+constexpr auto kCeilPowerOfTenBits = [] {
+  constexpr double kNearest[2 * kCeilReach + 1] = {
+      1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8,
+      1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,  1e7,
+      1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21, 1e22};
+  std::array<std::uint64_t, 2 * kCeilReach + 1> bits{};
+  for (int k = -kCeilReach; k <= kCeilReach; ++k) {
+    std::uint64_t b = std::bit_cast<std::uint64_t>(kNearest[k + kCeilReach]);
+    if (!IsAtLeastSmallPowerOfTen(DecomposeBits(b), k)) ++b;
+    if (IsAtLeastSmallPowerOfTen(DecomposeBits(b - 1), k)) --b;
+    bits[static_cast<std::size_t>(k + kCeilReach)] = b;
+  }
+  return bits;
+}();
+static_assert(kCeilPowerOfTenBits[kCeilReach] == 0x3FF0000000000000ULL, "10^0 is 1.0");
+static_assert(kCeilPowerOfTenBits[kCeilReach - 1] == 0x3FB999999999999AULL, "the double just above 0.1");
+
 // N: the count of digits before the decimal point, exactly (10^(N-1) ≤ a <
 // 10^N), for finite a > 0.
 int DigitsBeforePoint(double a) {
-  const Dyadic d = Decompose(a);
+  const Dyadic d = DecomposeBits(std::bit_cast<std::uint64_t>(a));
   // floor(log2 a), then floor(log10 2^b) from 78913 / 2^18 ≈ log10 2; the
   // estimate is within one of the truth, and the loops settle it.
   const int binary = d.exponent + 63 - std::countl_zero(d.significand);
@@ -154,16 +187,10 @@ std::uint64_t Picture(double a, int n) {
 }
 
 // A whole |v| below 10^precision: its form is the integer itself, since no
-// digit past the precision exists to round on. Zero digits when v is not
-// such a number.
-bool WholeNumberForm(std::uint64_t bits, int precision, DecimalForm& form) {
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const int shift = 1075 - biased;  // |v| = m × 2^-shift
-  if (biased == 0 || shift <= 0 || shift > 52) return false;  // subnormal, at least 2^53, or below 1
-  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
-  if ((m & ((1ULL << shift) - 1)) != 0) return false;
-  std::uint64_t whole = m >> shift;
-  if (whole >= kIntegerPowerOfTen[static_cast<std::size_t>(precision)]) return false;
+// digit past the precision exists to round on.
+bool WholeNumberForm(double v, int precision, DecimalForm& form) {
+  std::uint64_t whole;
+  if (!WholeMagnitude(v, kIntegerPowerOfTen[static_cast<std::size_t>(precision)], whole) || whole == 0) return false;
   int n = 1;
   while (n < precision && whole >= kIntegerPowerOfTen[static_cast<std::size_t>(n)]) ++n;
   int count = n;
@@ -172,7 +199,7 @@ bool WholeNumberForm(std::uint64_t bits, int precision, DecimalForm& form) {
     --count;
   }
   form.exponent = n;
-  form.negative = (bits >> 63) != 0;
+  form.negative = std::signbit(v);
   form.count = count;
   form.digits = whole;
   return true;
@@ -181,22 +208,10 @@ bool WholeNumberForm(std::uint64_t bits, int precision, DecimalForm& form) {
 }  // namespace
 
 bool IsAtLeastPowerOfTen(double a, int k) {
-  const Dyadic d = Decompose(a);
-  if (k >= 0 && k <= 27) {
-    // m·2^q ≥ 5^k·2^k  ⇔  m·2^s ≥ 5^k with s = q - k.
-    const int s = d.exponent - k;
-    if (s >= 11) return true;  // m·2^11 ≥ 2^63 > 5^27 (a ≥ 1 here, so m ≥ 2^52)
-    if (s >= 0) return (d.significand << s) >= kPowerOfFive[static_cast<std::size_t>(k)];
-    if (-s >= 128 - 63) return false;
-    return AtLeast({0, d.significand}, ShiftLeft({0, kPowerOfFive[static_cast<std::size_t>(k)]}, -s));
-  }
-  if (k < 0 && k >= -27) {
-    // a ≥ 10^k  ⇔  m·5^j ≥ 2^s with j = -k, s = -q - j; m·5^j < 2^53·2^63.
-    const int s = -d.exponent + k;
-    if (s <= 0) return true;
-    if (s >= 128) return false;
-    return AtLeastPowerOfTwo(Multiply(d.significand, kPowerOfFive[static_cast<std::size_t>(-k)]), s);
-  }
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  if (k >= -kCeilReach && k <= kCeilReach) return bits >= kCeilPowerOfTenBits[static_cast<std::size_t>(k + kCeilReach)];
+  const Dyadic d = DecomposeBits(bits);
+  if (k >= -27 && k <= 27) return IsAtLeastSmallPowerOfTen(d, k);
   return IsAtLeastPowerOfTenBig(d, k);
 }
 
@@ -211,7 +226,7 @@ DecimalForm MakeDecimalForm(double v, int precision, int decimals) {
   if (magnitudeBits == 0) return form;
   // Whole numbers within the precision (every part of a sexagesimal text):
   // the picture would be the integer followed by zeros.
-  if (WholeNumberForm(bits, precision, form)) return form;
+  if (WholeNumberForm(v, precision, form)) return form;
 
   // 2. The 18-digit picture, N exact; a carry up to 10^18 adds a digit.
   const double a = std::bit_cast<double>(magnitudeBits);

@@ -1,6 +1,7 @@
 // Writing the decimal form as text: FormatWhole's general form with 15
 // significant digits, and FormatFixed4's four decimals.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "core/decimal_form.h"
@@ -86,6 +87,12 @@ const char* NonFiniteText(double v) {
 char* WriteWhole(double v, char separator, char* out) {
   if (const char* text = NonFiniteText(v)) return WriteText(text, out);
   constexpr int kPrecision = 15;
+  // Whole numbers below 10^15, every part of a sexagesimal text: the form's
+  // digits are the integer's, so the text is the plain integer. 52 -> "52"
+  if (std::uint64_t whole; WholeMagnitude(v, kIntegerPowerOfTen[kPrecision], whole)) {
+    if (whole != 0 && std::signbit(v)) *out++ = '-';
+    return WriteNumber(whole, out);
+  }
   const DecimalForm form = MakeDecimalForm(v, kPrecision, kNoDecimalLimit);
   if (form.negative) *out++ = '-';
   const int n = form.exponent;

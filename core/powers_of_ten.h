@@ -104,7 +104,7 @@ inline constexpr int kMaxScaleExponent = 512 * 10 - 1;
 // 10^(32·((n div 32) mod 16)), then 10^(512·(n div 512)), each step rounded
 // to the extended format; the last two only when their index is not 0.
 template <typename Value>
-Value ScaleByPowerOfTen(Value x, int e) {
+[[gnu::always_inline]] inline Value ScaleByPowerOfTen(Value x, int e) {
   const unsigned n = e < 0 ? static_cast<unsigned>(-e) : static_cast<unsigned>(e);
   const unsigned k = (n / 32) % 16;
   const unsigned m = n / 512;
