@@ -42,7 +42,7 @@ constexpr Constant ConstantOf(std::uint64_t n) {
 // whose terms lie too far apart, and on results outside the normal doubles.
 class FastExtended {
  public:
-  static FastExtended FromDouble(double v) {
+  [[gnu::always_inline]] static FastExtended FromDouble(double v) {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     const auto biased = static_cast<int>(bits >> 52);  // the sign bit makes a negative value exceed 0x7FE
     const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
@@ -55,19 +55,19 @@ class FastExtended {
     return {(fraction | (1ULL << 52)) << 11, biased - 1075 - 11, true};
   }
 
-  static FastExtended FromUnsigned(std::uint64_t n) {
+  [[gnu::always_inline]] static FastExtended FromUnsigned(std::uint64_t n) {
     if (n == 0) return {0, 0, true};
     const int zeros = std::countl_zero(n);
     return {n << zeros, -zeros, true};
   }
 
-  friend FastExtended operator*(FastExtended a, const Constant& c) {
+  [[gnu::always_inline]] friend FastExtended operator*(FastExtended a, const Constant& c) {
     if (a.significand_ == 0) return a;
     const UInt128 product = Multiply(a.significand_, c.significand);
     return Rounded(product, a.exponent_ + c.exponent, a.ok_);
   }
 
-  friend FastExtended operator/(FastExtended a, const Constant& c) {
+  [[gnu::always_inline]] friend FastExtended operator/(FastExtended a, const Constant& c) {
     if (a.significand_ == 0) return a;
     // a / c from the 128-bit dividend a × 2^63 or a × 2^64, whichever gives
     // a quotient of exactly 64 bits. The rest never makes an exact tie: an
@@ -83,13 +83,13 @@ class FastExtended {
     return q;
   }
 
-  friend FastExtended operator+(FastExtended a, FastExtended b) { return Combine(a, b, false); }
+  [[gnu::always_inline]] friend FastExtended operator+(FastExtended a, FastExtended b) { return Combine(a, b, false); }
   // Domain: a ≥ b.
-  friend FastExtended operator-(FastExtended a, FastExtended b) { return Combine(a, b, true); }
+  [[gnu::always_inline]] friend FastExtended operator-(FastExtended a, FastExtended b) { return Combine(a, b, true); }
 
   // The value rounded to double; false where the tier gave up or the double
   // would not be normal.
-  bool ToDouble(double& out) const {
+  [[gnu::always_inline]] bool ToDouble(double& out) const {
     if (!ok_) return false;
     if (significand_ == 0) {
       out = 0.0;
@@ -107,7 +107,7 @@ class FastExtended {
 
   // The nearest whole number, ties to even; false where the tier gave up or
   // the value is not below 2^64 or not above 2^-63.
-  bool RoundToWhole(std::uint64_t& out) const {
+  [[gnu::always_inline]] bool RoundToWhole(std::uint64_t& out) const {
     if (!ok_ || exponent_ > 0 || (significand_ != 0 && exponent_ < -63)) return false;
     if (significand_ == 0 || exponent_ == 0) {
       out = significand_;
@@ -128,7 +128,7 @@ class FastExtended {
   static FastExtended Declined() { return {0, 0, false}; }
 
   // x × 2^exponent, x ≠ 0, rounded to 64 significant bits.
-  static FastExtended Rounded(UInt128 x, int exponent, bool ok) {
+  [[gnu::always_inline]] static FastExtended Rounded(UInt128 x, int exponent, bool ok) {
     const int zeros = CountLeadingZeros(x);
     const UInt128 top = ShiftLeft(x, zeros);
     FastExtended r{top.hi, exponent + 64 - zeros, ok};
@@ -142,7 +142,7 @@ class FastExtended {
 
   // a + b, or a - b for a ≥ b, both terms in a 128-bit frame: the larger at
   // its top less one bit, the other aligned below it.
-  static FastExtended Combine(FastExtended a, FastExtended b, bool subtract) {
+  [[gnu::always_inline]] static FastExtended Combine(FastExtended a, FastExtended b, bool subtract) {
     const bool ok = a.ok_ && b.ok_;
     if (b.significand_ == 0) return {a.significand_, a.exponent_, ok};
     if (a.significand_ == 0 && !subtract) return {b.significand_, b.exponent_, ok};
@@ -179,7 +179,7 @@ inline Extended operator/(Extended a, const Constant& c) { return a / c.extended
 // tier first, Extended where it gives up. Each operand is a double.
 //   Stored([](auto v) { return v / kFifteen; }, 123.456) -> 8.2304
 template <typename Formula, typename... Operands>
-double Stored(const Formula& formula, Operands... operands) {
+[[gnu::always_inline]] inline double Stored(const Formula& formula, Operands... operands) {
   double out;
   if (formula(FastExtended::FromDouble(operands)...).ToDouble(out)) return out;
   return formula(Extended::FromDouble(operands)...).ToDouble();

@@ -88,12 +88,12 @@ ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& ma
   append(parts.whole, marks.whole);
   append(parts.minutes, marks.minutes);
   append(parts.seconds, marks.seconds);
-  return {std::string(text, out), false};
+  return {detail::TextOf(text, out), false};
 }
 
 ConversionResult DecimalText(double v, char separator) {
   char text[detail::kNumberTextSize];
-  return {std::string(text, detail::WriteFixed4(v, separator, text)), false};
+  return {detail::TextOf(text, detail::WriteFixed4(v, separator, text)), false};
 }
 
 bool OutsideMinutesOrSeconds(double v) { return v < 0 || v > kLastMinuteOrSecond; }

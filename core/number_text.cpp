@@ -3,6 +3,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/arithmetic.h"
 #include "core/number_scan.h"
@@ -99,36 +100,16 @@ double ParseNumber(std::string_view text, char separator) {
   return ExtendedValue(number, scale, text);
 }
 
-double WholePartOf(double v) {
-  // Cutting off the fraction of a double is exact and keeps the sign: clear
-  // the fraction bits below the binary point.
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (biased >= 1075) return v;                                     // whole already, or not finite
-  if (biased < 1023) return std::bit_cast<double>(bits & kSignBit);  // below 1: zero with the sign
-  return std::bit_cast<double>(bits & ~((1ULL << (1075 - biased)) - 1));
-}
+void ThrowInvalidOperation() { throw EInvalidOp(); }
 
-double RoundHalfEvenOf(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  // The signed 64-bit range: -2^63 ≤ v < 2^63; NaN and the infinities are outside.
-  if (biased >= 1023 + 63 && bits != (kSignBit | (static_cast<std::uint64_t>(1023 + 63) << 52))) throw EInvalidOp();
-  // An integer has no negative zero: -0.4 gives +0.
-  if (biased < 1022) return 0.0;  // below one half
-  if (biased >= 1075) return v;   // whole already
-  // |v| = m × 2^-shift: round m to a multiple of 2^shift, ties to even.
-  const int shift = 1075 - biased;
-  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
-  const std::uint64_t whole = m >> shift;
-  const std::uint64_t rest = m & ((1ULL << shift) - 1);
-  const std::uint64_t half = 1ULL << (shift - 1);
-  const std::uint64_t rounded = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
-  if (rounded == 0) return 0.0;
-  // rounded < 2^53: a normal double with it as its integer value.
-  const int zeros = std::countl_zero(rounded);
-  const std::uint64_t fraction = (rounded << (zeros - 11)) & ((1ULL << 52) - 1);
-  return std::bit_cast<double>((bits & kSignBit) | (static_cast<std::uint64_t>(1023 + 63 - zeros) << 52) | fraction);
+std::string TextOf(const char* text, const char* end) {
+  // Every text of a conversion fits the string's own short buffer; copying
+  // a whole buffer's worth at once, then cutting it, copies without a count.
+  constexpr std::size_t kShortBuffer = 15;
+  const auto length = static_cast<std::size_t>(end - text);
+  std::string out(text, kShortBuffer);
+  if (length > kShortBuffer) out.assign(text, length); else out.resize(length);
+  return out;
 }
 
 }  // namespace detail
@@ -137,12 +118,12 @@ double ParseNumber(std::string_view text) { return detail::ParseNumber(text, Dec
 
 std::string FormatWhole(double v) {
   char text[detail::kNumberTextSize];
-  return std::string(text, detail::WriteWhole(v, DecimalSeparator(), text));
+  return detail::TextOf(text, detail::WriteWhole(v, DecimalSeparator(), text));
 }
 
 std::string FormatFixed4(double v) {
   char text[detail::kNumberTextSize];
-  return std::string(text, detail::WriteFixed4(v, DecimalSeparator(), text));
+  return detail::TextOf(text, detail::WriteFixed4(v, DecimalSeparator(), text));
 }
 
 double WholePart(double v) { return detail::WholePartOf(v); }

@@ -4,10 +4,15 @@
 // build its result text without a string per part.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orvessa::detail {
+
+inline constexpr std::uint64_t kDoubleSignBit = 1ULL << 63;
 
 double ParseNumber(std::string_view text, char separator);
 
@@ -19,9 +24,45 @@ inline constexpr std::size_t kNumberTextSize = 32;
 char* WriteWhole(double v, char separator, char* out);
 char* WriteFixed4(double v, char separator, char* out);
 
+// A conversion's result text from a buffer of at least kNumberTextSize
+// bytes.
+std::string TextOf(const char* text, const char* end);
+
+[[noreturn]] void ThrowInvalidOperation();
+
 // WholePart and RoundHalfEven on the bits of the double (RoundHalfEven
 // throws EInvalidOp outside the signed 64-bit range).
-double WholePartOf(double v);
-double RoundHalfEvenOf(double v);
+inline double WholePartOf(double v) {
+  // Cutting off the fraction of a double is exact and keeps the sign: clear
+  // the fraction bits below the binary point.
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased >= 1075) return v;                                     // whole already, or not finite
+  if (biased < 1023) return std::bit_cast<double>(bits & kDoubleSignBit);  // below 1: zero with the sign
+  return std::bit_cast<double>(bits & ~((1ULL << (1075 - biased)) - 1));
+}
+
+inline double RoundHalfEvenOf(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  // The signed 64-bit range: -2^63 ≤ v < 2^63; NaN and the infinities are outside.
+  if (biased >= 1023 + 63 && bits != (kDoubleSignBit | (static_cast<std::uint64_t>(1023 + 63) << 52))) ThrowInvalidOperation();
+  // An integer has no negative zero: -0.4 gives +0.
+  if (biased < 1022) return 0.0;  // below one half
+  if (biased >= 1075) return v;   // whole already
+  // |v| = m × 2^-shift: round m to a multiple of 2^shift, ties to even.
+  const int shift = 1075 - biased;
+  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const std::uint64_t whole = m >> shift;
+  const std::uint64_t rest = m & ((1ULL << shift) - 1);
+  const std::uint64_t half = 1ULL << (shift - 1);
+  const std::uint64_t rounded = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+  if (rounded == 0) return 0.0;
+  // rounded < 2^53: a normal double with it as its integer value.
+  const int zeros = std::countl_zero(rounded);
+  const std::uint64_t fraction = (rounded << (zeros - 11)) & ((1ULL << 52) - 1);
+  return std::bit_cast<double>((bits & kDoubleSignBit) | (static_cast<std::uint64_t>(1023 + 63 - zeros) << 52) | fraction);
+}
+
 
 }  // namespace orvessa::detail
