@@ -11,10 +11,10 @@
 
 namespace orvessa::detail {
 
-// The significands below are written as 64-bit integers with an exponent of
-// two, so the compiler does no decimal conversion of its own. They come from
-// exact integer arithmetic: 10^n, rounded to its 64 leading bits, ties to
-// even (the tests recompute each one the same way and compare the bits).
+// The significands below are written as 64-bit integers, so the compiler
+// does no decimal conversion of its own. They come from exact integer
+// arithmetic: 10^n, rounded to its 64 leading bits, ties to even (the tests
+// recompute each one the same way and compare the bits).
 
 // 10^0 .. 10^19 as integers (10^19 < 2^64), for the digit arithmetic.
 inline constexpr auto kIntegerPowerOfTen = [] {
@@ -27,75 +27,56 @@ inline constexpr auto kIntegerPowerOfTen = [] {
   return powers;
 }();
 
-// 10^0 .. 10^31: indexed by n mod 32.
-inline constexpr Constant kPowerOfTen[32] = {
-    MakeConstant(0x8000000000000000ULL, -63),  // 1e0
-    MakeConstant(0xA000000000000000ULL, -60),  // 1e1
-    MakeConstant(0xC800000000000000ULL, -57),  // 1e2
-    MakeConstant(0xFA00000000000000ULL, -54),  // 1e3
-    MakeConstant(0x9C40000000000000ULL, -50),  // 1e4
-    MakeConstant(0xC350000000000000ULL, -47),  // 1e5
-    MakeConstant(0xF424000000000000ULL, -44),  // 1e6
-    MakeConstant(0x9896800000000000ULL, -40),  // 1e7
-    MakeConstant(0xBEBC200000000000ULL, -37),  // 1e8
-    MakeConstant(0xEE6B280000000000ULL, -34),  // 1e9
-    MakeConstant(0x9502F90000000000ULL, -30),  // 1e10
-    MakeConstant(0xBA43B74000000000ULL, -27),  // 1e11
-    MakeConstant(0xE8D4A51000000000ULL, -24),  // 1e12
-    MakeConstant(0x9184E72A00000000ULL, -20),  // 1e13
-    MakeConstant(0xB5E620F480000000ULL, -17),  // 1e14
-    MakeConstant(0xE35FA931A0000000ULL, -14),  // 1e15
-    MakeConstant(0x8E1BC9BF04000000ULL, -10),  // 1e16
-    MakeConstant(0xB1A2BC2EC5000000ULL, -7),  // 1e17
-    MakeConstant(0xDE0B6B3A76400000ULL, -4),  // 1e18
-    MakeConstant(0x8AC7230489E80000ULL, 0),  // 1e19
-    MakeConstant(0xAD78EBC5AC620000ULL, 3),  // 1e20
-    MakeConstant(0xD8D726B7177A8000ULL, 6),  // 1e21
-    MakeConstant(0x878678326EAC9000ULL, 10),  // 1e22
-    MakeConstant(0xA968163F0A57B400ULL, 13),  // 1e23
-    MakeConstant(0xD3C21BCECCEDA100ULL, 16),  // 1e24
-    MakeConstant(0x84595161401484A0ULL, 20),  // 1e25
-    MakeConstant(0xA56FA5B99019A5C8ULL, 23),  // 1e26
-    MakeConstant(0xCECB8F27F4200F3AULL, 26),  // 1e27, the last power of ten that is exact
-    MakeConstant(0x813F3978F8940984ULL, 30),  // 1e28, rounded from here on
-    MakeConstant(0xA18F07D736B90BE5ULL, 33),  // 1e29
-    MakeConstant(0xC9F2C9CD04674EDFULL, 36),  // 1e30
-    MakeConstant(0xFC6F7C4045812296ULL, 39),  // 1e31
+// floor(log2(10^n)) for 0 <= n <= 4608, from log2(10) in 60 fraction bits
+// (0x3.5269E12F346E2BF); for every n of the tables the product stays far
+// enough from a whole number for the truncated constant to give the floor.
+constexpr int FloorLog2OfPowerOfTen(unsigned n) {
+  const UInt128 product = Multiply(n, 0x35269E12F346E2BFULL);
+  return static_cast<int>((product.hi << 4) | (product.lo >> 60));
+}
+
+// The 64-bit significands, top bit set, of 10^n rounded to nearest, ties
+// to even; the power of two follows from n (one more where the rounding
+// carried the significand up to 2^64, which leaves 2^63).
+inline constexpr std::uint64_t kPowerOfTenSignificands[32] = {
+    0x8000000000000000ULL, 0xA000000000000000ULL, 0xC800000000000000ULL, 0xFA00000000000000ULL,  // 1e0 .. 1e3
+    0x9C40000000000000ULL, 0xC350000000000000ULL, 0xF424000000000000ULL, 0x9896800000000000ULL,  // 1e4 .. 1e7
+    0xBEBC200000000000ULL, 0xEE6B280000000000ULL, 0x9502F90000000000ULL, 0xBA43B74000000000ULL,  // 1e8 .. 1e11
+    0xE8D4A51000000000ULL, 0x9184E72A00000000ULL, 0xB5E620F480000000ULL, 0xE35FA931A0000000ULL,  // 1e12 .. 1e15
+    0x8E1BC9BF04000000ULL, 0xB1A2BC2EC5000000ULL, 0xDE0B6B3A76400000ULL, 0x8AC7230489E80000ULL,  // 1e16 .. 1e19
+    0xAD78EBC5AC620000ULL, 0xD8D726B7177A8000ULL, 0x878678326EAC9000ULL, 0xA968163F0A57B400ULL,  // 1e20 .. 1e23
+    0xD3C21BCECCEDA100ULL, 0x84595161401484A0ULL, 0xA56FA5B99019A5C8ULL, 0xCECB8F27F4200F3AULL,  // 1e24 .. 1e27
+    0x813F3978F8940984ULL, 0xA18F07D736B90BE5ULL, 0xC9F2C9CD04674EDFULL, 0xFC6F7C4045812296ULL,  // 1e28 .. 1e31
+};
+inline constexpr std::uint64_t kPowerOfTen32Significands[16] = {
+    0x8000000000000000ULL, 0x9DC5ADA82B70B59EULL, 0xC2781F49FFCFA6D5ULL, 0xEFB3AB16C59B14A3ULL,  // 1e0 .. 1e96
+    0x93BA47C980E98CE0ULL, 0xB616A12B7FE617AAULL, 0xE070F78D3927556BULL, 0x8A5296FFE33CC930ULL,  // 1e128 .. 1e224
+    0xAA7EEBFB9DF9DE8EULL, 0xD226FC195C6A2F8CULL, 0x81842F29F2CCE376ULL, 0x9FA42700DB900AD2ULL,  // 1e256 .. 1e352
+    0xC4C5E310AEF8AA17ULL, 0xF28A9C07E9B09C59ULL, 0x957A4AE1EBF7F3D4ULL, 0xB83ED8DC0795A262ULL,  // 1e384 .. 1e480
+};
+inline constexpr std::uint64_t kPowerOfTen512Significands[10] = {
+    0x8000000000000000ULL, 0xE319A0AEA60E91C7ULL, 0xC976758681750C17ULL, 0xB2B8353B3993A7E4ULL,  // 1e0 .. 1e1536
+    0x9E8B3B5DC53D5DE5ULL, 0x8CA554C020A1F0A6ULL, 0xF9895D25D88B5A8BULL, 0xDD5DC8A2BF27F3F8ULL,  // 1e2048 .. 1e3584
+    0xC46052028A20979BULL, 0xAE3511626ED559F0ULL,  // 1e4096 .. 1e4608
 };
 
-// 10^(32k), k = 0 .. 15: indexed by (n div 32) mod 16.
-inline constexpr Constant kPowerOfTen32[16] = {
-    MakeConstant(0x8000000000000000ULL, -63),  // 1e0
-    MakeConstant(0x9DC5ADA82B70B59EULL, 43),  // 1e32
-    MakeConstant(0xC2781F49FFCFA6D5ULL, 149),  // 1e64
-    MakeConstant(0xEFB3AB16C59B14A3ULL, 255),  // 1e96
-    MakeConstant(0x93BA47C980E98CE0ULL, 362),  // 1e128
-    MakeConstant(0xB616A12B7FE617AAULL, 468),  // 1e160
-    MakeConstant(0xE070F78D3927556BULL, 574),  // 1e192
-    MakeConstant(0x8A5296FFE33CC930ULL, 681),  // 1e224
-    MakeConstant(0xAA7EEBFB9DF9DE8EULL, 787),  // 1e256
-    MakeConstant(0xD226FC195C6A2F8CULL, 893),  // 1e288
-    MakeConstant(0x81842F29F2CCE376ULL, 1000),  // 1e320
-    MakeConstant(0x9FA42700DB900AD2ULL, 1106),  // 1e352
-    MakeConstant(0xC4C5E310AEF8AA17ULL, 1212),  // 1e384
-    MakeConstant(0xF28A9C07E9B09C59ULL, 1318),  // 1e416
-    MakeConstant(0x957A4AE1EBF7F3D4ULL, 1425),  // 1e448
-    MakeConstant(0xB83ED8DC0795A262ULL, 1531),  // 1e480
-};
+template <std::size_t Count>
+constexpr std::array<Constant, Count> PowersOfTen(const std::uint64_t (&significands)[Count], unsigned step) {
+  std::array<Constant, Count> powers{};
+  for (unsigned i = 0; i < Count; ++i) {
+    const unsigned n = i * step;
+    const int carry = n > 0 && significands[i] == 1ULL << 63 ? 1 : 0;
+    powers[i] = MakeConstant(significands[i], FloorLog2OfPowerOfTen(n) - 63 + carry);
+  }
+  return powers;
+}
 
-// 10^(512m), m = 0 .. 9: indexed by n div 512.
-inline constexpr Constant kPowerOfTen512[10] = {
-    MakeConstant(0x8000000000000000ULL, -63),  // 1e0
-    MakeConstant(0xE319A0AEA60E91C7ULL, 1637),  // 1e512
-    MakeConstant(0xC976758681750C17ULL, 3338),  // 1e1024
-    MakeConstant(0xB2B8353B3993A7E4ULL, 5039),  // 1e1536
-    MakeConstant(0x9E8B3B5DC53D5DE5ULL, 6740),  // 1e2048
-    MakeConstant(0x8CA554C020A1F0A6ULL, 8441),  // 1e2560
-    MakeConstant(0xF9895D25D88B5A8BULL, 10141),  // 1e3072
-    MakeConstant(0xDD5DC8A2BF27F3F8ULL, 11842),  // 1e3584
-    MakeConstant(0xC46052028A20979BULL, 13543),  // 1e4096
-    MakeConstant(0xAE3511626ED559F0ULL, 15244),  // 1e4608
-};
+// 10^0 .. 10^31, indexed by n mod 32; 10^(32k), k = 0 .. 15, indexed by
+// (n div 32) mod 16; 10^(512m), m = 0 .. 9, indexed by n div 512.
+inline constexpr auto kPowerOfTen = PowersOfTen(kPowerOfTenSignificands, 1);
+inline constexpr auto kPowerOfTen32 = PowersOfTen(kPowerOfTen32Significands, 32);
+inline constexpr auto kPowerOfTen512 = PowersOfTen(kPowerOfTen512Significands, 512);
+
 // The largest |e| that ScaleByPowerOfTen takes: 10^5119 needs every table.
 inline constexpr int kMaxScaleExponent = 512 * 10 - 1;
 

@@ -67,8 +67,38 @@ std::uint16_t X87Control() {
   return control;
 }
 void SetX87Control(std::uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); }
+
+// On 32-bit x86 every double a call returns passes through the x87 stack.
+// The unit loads and stores it exactly at any precision control, but an
+// emulator may round it there (qemu does); where it does, the calling
+// convention, not the core, changes the doubles, and that precision is left
+// out.
+bool DoublesPassTheX87Exactly() {
+#if defined(__i386__)
+  // 123.456 through the x87 stack, compared as integer words (a compiler
+  // may compare doubles through the x87 stack too).
+  const std::uint32_t in[2] = {0x1A9FBE77u, 0x405EDD2Fu};
+  std::uint32_t out[2] = {0, 0};
+  asm volatile("fldl %1\n\tfstpl %0" : "=m"(out) : "m"(in));
+  return out[0] == in[0] && out[1] == in[1];
+#else
+  return true;
+#endif
+}
 #else
 constexpr std::uint16_t kPrecisionControls[] = {0};
+#endif
+
+#if defined(__GLIBC__) && defined(FE_ALL_EXCEPT)
+// Every exception traps. On 32-bit x86 a double comes back from a call in
+// the x87 unit's stack, whose store of a subnormal signals underflow even
+// when exact; that is the calling convention's, not the core's, so there the
+// underflow trap stays off.
+#if defined(__i386__)
+constexpr int kTrapped = FE_ALL_EXCEPT & ~FE_UNDERFLOW;
+#else
+constexpr int kTrapped = FE_ALL_EXCEPT;
+#endif
 #endif
 
 TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
@@ -78,7 +108,7 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
   std::fenv_t saved;
   ASSERT_EQ(std::fegetenv(&saved), 0);
   std::feclearexcept(FE_ALL_EXCEPT);
-  if (feenableexcept(FE_ALL_EXCEPT) == -1) {
+  if (feenableexcept(kTrapped) == -1) {
     std::fesetenv(&saved);
     GTEST_SKIP() << "this host cannot trap floating-point exceptions";
   }
@@ -98,6 +128,10 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
       ASSERT_EQ(std::fesetround(rounding), 0);
 #if defined(__x86_64__) || defined(__i386__)
       SetX87Control(static_cast<std::uint16_t>((X87Control() & ~0x0300) | precision));
+      if (!DoublesPassTheX87Exactly()) {
+        std::feclearexcept(FE_ALL_EXCEPT);  // the probe's own inexact store
+        continue;
+      }
 #endif
       std::fenv_t before;
       std::fegetenv(&before);
@@ -110,7 +144,7 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
       EXPECT_EQ(X87Control() & 0x0F3F, (before.__control_word & 0x0F3F));
 #endif
       EXPECT_EQ(std::fegetround(), rounding);
-      EXPECT_EQ(fegetexcept(), FE_ALL_EXCEPT);
+      EXPECT_EQ(fegetexcept(), kTrapped);
     }
   }
   std::fesetenv(&saved);
