@@ -11,6 +11,7 @@ namespace orvessa {
 
 namespace {
 
+using detail::OrderOf;
 using detail::RoundHalfEvenOf;
 using detail::Stored;
 using detail::WholePartOf;
@@ -64,11 +65,11 @@ Parts SplitWithCarries(double magnitude) {
   const double minutes = FractionTimes60(magnitude);
   const double seconds = FractionTimes60(minutes);
   Parts parts{WholePartOf(magnitude), WholePartOf(minutes), RoundHalfEvenOf(seconds)};
-  if (parts.seconds == 60) {
+  if (OrderOf(parts.seconds) == OrderOf(60)) {
     parts.seconds = 0;
     parts.minutes = parts.minutes + 1;
   }
-  if (parts.minutes == 60) {
+  if (OrderOf(parts.minutes) == OrderOf(60)) {
     parts.minutes = 0;
     parts.whole = parts.whole + 1;
   }
@@ -96,7 +97,8 @@ ConversionResult DecimalText(double v, char separator) {
   return {detail::TextOf(text, detail::WriteFixed4(v, separator, text)), false};
 }
 
-bool OutsideMinutesOrSeconds(double v) { return v < 0 || v > kLastMinuteOrSecond; }
+// v < low or v > high, compared as OrderOf does.
+bool Outside(double v, double low, double high) { return OrderOf(v) < OrderOf(low) || OrderOf(v) > OrderOf(high); }
 
 // Steps 1 to 4 of both sexagesimal panels: each box parsed and checked
 // before the next is read, the first failure ending the call, then the
@@ -105,12 +107,12 @@ bool OutsideMinutesOrSeconds(double v) { return v < 0 || v > kLastMinuteOrSecond
 bool ReadFields(std::string_view wholeText, std::string_view minutesText, std::string_view secondsText,
                 double wholeLimit, char separator, double (&fields)[3]) {
   fields[0] = detail::ParseNumber(wholeText, separator);
-  if (fields[0] < 0 || fields[0] > wholeLimit) return false;
+  if (Outside(fields[0], 0, wholeLimit)) return false;
   fields[1] = detail::ParseNumber(minutesText, separator);
-  if (OutsideMinutesOrSeconds(fields[1])) return false;
+  if (Outside(fields[1], 0, kLastMinuteOrSecond)) return false;
   fields[2] = detail::ParseNumber(secondsText, separator);
-  if (OutsideMinutesOrSeconds(fields[2])) return false;
-  return !(fields[0] == wholeLimit && (fields[1] > 0 || fields[2] > 0));
+  if (Outside(fields[2], 0, kLastMinuteOrSecond)) return false;
+  return !(OrderOf(fields[0]) == OrderOf(wholeLimit) && (OrderOf(fields[1]) > 0 || OrderOf(fields[2]) > 0));
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ ConversionResult DecimalToHMS(std::string_view text) {
   const char separator = DecimalSeparator();
   // 1. 2. The value, 0 to 360; a negative zero is 0.
   const double value = detail::ParseNumber(text, separator);
-  if (value > kFullCircle || value < 0) return RangeFailure();
+  if (Outside(value, 0, kFullCircle)) return RangeFailure();
   // 3. value / 15 is rounded twice: to the extended format, then to double.
   //    A negative zero gives the same parts as zero.
   const double hours = Stored([](auto v) { return v / kDegreesPerHour; }, Magnitude(value));
@@ -131,14 +133,14 @@ ConversionResult DecimalToDMS(std::string_view text) {
   const char separator = DecimalSeparator();
   // 1. 2. The value, -90 to 90.
   const double value = detail::ParseNumber(text, separator);
-  if (value > kPole || value < -kPole) return RangeFailure();
+  if (Outside(value, -kPole, kPole)) return RangeFailure();
   // 3. - 6. Arcminutes and arcseconds are magnitudes: |(value -
   //    WholePart(value)) × 60| is the same as (|value| - WholePart(|value|))
   //    × 60, every step exact but the store. Whole degrees truncate toward
   //    zero, and a carry moves them away from it.
   // 7. -0° 30' 0" for -0.5; a negative zero value is not below 0 and takes
   //    no sign.
-  return SexagesimalText(value < 0, SplitWithCarries(Magnitude(value)), kArcMarks, separator);
+  return SexagesimalText(OrderOf(value) < 0, SplitWithCarries(Magnitude(value)), kArcMarks, separator);
 }
 
 ConversionResult HMSToDecimal(std::string_view hoursText, std::string_view minutesText,

@@ -24,6 +24,16 @@ inline constexpr std::size_t kNumberTextSize = 32;
 char* WriteWhole(double v, char separator, char* out);
 char* WriteFixed4(double v, char separator, char* out);
 
+// A double's place in the order of the values, as an integer, so that the
+// range tests compare without the floating-point unit, which notes a
+// denormal operand in its flags: -0 and +0 share 0. Domain: not a NaN.
+//   OrderOf(-1.0) < OrderOf(-0.0) == OrderOf(0.0) < OrderOf(4.9e-324)
+constexpr std::int64_t OrderOf(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto magnitude = static_cast<std::int64_t>(bits & ~kDoubleSignBit);
+  return (bits & kDoubleSignBit) != 0 ? -magnitude : magnitude;
+}
+
 // A conversion's result text from a buffer of at least kNumberTextSize
 // bytes.
 std::string TextOf(const char* text, const char* end);

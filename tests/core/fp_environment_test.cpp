@@ -47,6 +47,7 @@ std::vector<std::string> Results() {
       {"round", [] { return Text(RoundHalfEven(52.5)) + Text(RoundHalfEven(-0.4)); }},
       {"round fails", [] { return Text(RoundHalfEven(1e300)); }},
       {"hms", [] { return DecimalToHMS("45.5").text + DecimalToHMS("123.456").text + DecimalToHMS("1e-320").text; }},
+      {"dms subnormal", [] { return DecimalToDMS("-1e-320").text + DMSToDecimal("-", "1e-310", "1e-320", "0").text; }},
       {"dms", [] { return DecimalToDMS("-10.99999").text + DecimalToDMS("-0").text; }},
       {"to decimal", [] { return HMSToDecimal("8", "13", "49").text + DMSToDecimal("-", "5", "23", "28").text; }},
       {"to decimal tiny", [] { return HMSToDecimal("1e-300", "0", "1e-310").text; }},
@@ -67,6 +68,14 @@ std::uint16_t X87Control() {
   return control;
 }
 void SetX87Control(std::uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); }
+
+// MXCSR, whose flags include the denormal operand flag that fetestexcept
+// does not report: an SSE comparison with a subnormal double sets it.
+std::uint32_t Mxcsr() {
+  std::uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  return mxcsr;
+}
 
 // On 32-bit x86 every double a call returns passes through the x87 stack.
 // The unit loads and stores it exactly at any precision control, but an
@@ -135,7 +144,13 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
 #endif
       std::fenv_t before;
       std::fegetenv(&before);
+#if defined(__x86_64__) || defined(__i386__)
+      const std::uint32_t mxcsrBefore = Mxcsr();
+#endif
       const std::vector<std::string> got = Results();
+#if defined(__x86_64__) || defined(__i386__)
+      EXPECT_EQ(Mxcsr(), mxcsrBefore) << "the SSE control and status register changed";
+#endif
       std::fenv_t after;
       std::fegetenv(&after);
       EXPECT_EQ(got, expected) << "rounding " << rounding << ", precision control " << precision;
