@@ -72,11 +72,15 @@ class FastExtended {
     // a / c from the 128-bit dividend a × 2^63 or a × 2^64, whichever gives
     // a quotient of exactly 64 bits. The rest never makes an exact tie: an
     // exact quotient of 65 significant bits would need a dividend of 65.
-    const bool atLeast = a.significand_ >= c.significand;
-    const QuotientRemainder qr = DivideByReciprocal(atLeast ? a.significand_ >> 1 : a.significand_,
-                                        atLeast ? a.significand_ << 63 : 0, c.significand, c.reciprocal);
-    FastExtended q{qr.quotient, a.exponent_ - c.exponent - (atLeast ? 63 : 64), a.ok_};
-    if (qr.remainder > c.significand - qr.remainder && ++q.significand_ == 0) {
+    // (Chosen by arithmetic, not by a branch, as either is as likely.)
+    const std::uint64_t atLeast = a.significand_ >= c.significand ? 1 : 0;
+    const QuotientRemainder qr = DivideByReciprocal(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast),
+                                                    c.significand, c.reciprocal);
+    // Up when the rest is past half a unit; computed, not branched on, as
+    // it goes either way as often.
+    const std::uint64_t up = qr.remainder > c.significand - qr.remainder ? 1 : 0;
+    FastExtended q{qr.quotient + up, a.exponent_ - c.exponent - 64 + static_cast<int>(atLeast), a.ok_};
+    if (q.significand_ == 0) [[unlikely]] {
       q.significand_ = 1ULL << 63;
       ++q.exponent_;
     }
@@ -117,7 +121,7 @@ class FastExtended {
     const std::uint64_t whole = significand_ >> shift;
     const std::uint64_t rest = significand_ & ((1ULL << shift) - 1);
     const std::uint64_t half = 1ULL << (shift - 1);
-    out = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+    out = whole + ((rest > half ? 1 : 0) | (rest == half ? whole & 1 : 0));
     return true;
   }
 
@@ -129,11 +133,15 @@ class FastExtended {
 
   // x × 2^exponent, x ≠ 0, rounded to 64 significant bits.
   [[gnu::always_inline]] static FastExtended Rounded(UInt128 x, int exponent, bool ok) {
+    // Products and sums need a shift of 0 or 1, either as often: shifted
+    // without a branch on it.
     const int zeros = CountLeadingZeros(x);
-    const UInt128 top = ShiftLeft(x, zeros);
-    FastExtended r{top.hi, exponent + 64 - zeros, ok};
+    const UInt128 top = zeros >= 64 ? UInt128{x.lo << (zeros - 64), 0}
+                                    : UInt128{(x.hi << zeros) | (x.lo >> 1 >> (63 - zeros)), x.lo << zeros};
     constexpr std::uint64_t kHalf = 1ULL << 63;
-    if ((top.lo > kHalf || (top.lo == kHalf && (top.hi & 1) != 0)) && ++r.significand_ == 0) {
+    const std::uint64_t up = (top.lo > kHalf ? 1 : 0) | (top.lo == kHalf ? top.hi & 1 : 0);
+    FastExtended r{top.hi + up, exponent + 64 - zeros, ok};
+    if (r.significand_ == 0) [[unlikely]] {
       r.significand_ = kHalf;
       ++r.exponent_;
     }

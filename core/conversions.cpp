@@ -48,8 +48,10 @@ double Magnitude(double v) { return std::bit_cast<double>(std::bit_cast<std::uin
 
 // (v - WholePart(v)) × 60 for v ≥ 0, stored: the fraction of a part rescaled
 // into the next unit.
+//   The difference is exact, and a double itself (FractionOf), so the
+//   extended format forms it as the double does.
 double FractionTimes60(double v) {
-  return Stored([](auto x, auto whole) { return (x - whole) * kMinutesPerUnit; }, v, WholePartOf(v));
+  return Stored([](auto fraction) { return fraction * kMinutesPerUnit; }, detail::FractionOf(v));
 }
 
 // Whole part, minutes and rounded seconds of a magnitude, after the carries.

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/decimal_form.h"
 #include "core/number_text_internal.h"
@@ -50,7 +51,18 @@ char* WritePadded(std::uint64_t n, int width, char* out) {
   return end;
 }
 
-char* WriteNumber(std::uint64_t n, char* out) { return WritePadded(n, DigitCount(n), out); }
+char* WriteNumber(std::uint64_t n, char* out) {
+  // 0 to 99, every part of a sexagesimal text: a pair, less its leading
+  // "0" below 10 (the byte after a single digit is left to what follows;
+  // every buffer here has room past its text). No branch on n's size,
+  // which goes either way as often.
+  if (n < 100) {
+    const std::size_t single = n < 10 ? 1 : 0;
+    std::memcpy(out, &kDigitPairs[2 * n + single], 2);
+    return out + 2 - single;
+  }
+  return WritePadded(n, DigitCount(n), out);
+}
 
 char* WriteText(const char* text, char* out) {
   while (*text != '\0') *out++ = *text++;

@@ -100,6 +100,11 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
 [[gnu::always_inline]] inline const char* ReadDigits(const char* p, const char* end, std::uint64_t& digits) {
   constexpr int kShortRun = 16;
   std::uint64_t value = digits;  // a local, which the text's bytes cannot alias
+  // Eight digits at once where they are there ("123.45678901").
+  if (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p))) {
+    value = value * 100000000 + EightDigitsValue(word);
+    p += 8;
+  }
   for (int i = 0; p != end && IsDigit(*p); ++p) {
     if (++i > kShortRun) {
       digits = value;

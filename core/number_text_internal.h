@@ -52,6 +52,22 @@ inline double WholePartOf(double v) {
   return std::bit_cast<double>(bits & ~((1ULL << (1075 - biased)) - 1));
 }
 
+// v - WholePart(v), which is exact and a double: the fraction bits of v
+// below the binary point, normalized; zero for a whole v. Domain: v ≥ 0,
+// finite.
+inline double FractionOf(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased < 1023) return v;         // below 1: all fraction
+  if (biased >= 1075) return 0.0;      // whole
+  const std::uint64_t fraction = bits & ((1ULL << (1075 - biased)) - 1);  // in units of 2^(biased - 1075)
+  if (fraction == 0) return 0.0;
+  // fraction × 2^(biased - 1075), fraction < 2^52: normal, since v ≥ 1.
+  const int zeros = std::countl_zero(fraction) - 11;  // shift to put the top bit at 52
+  return std::bit_cast<double>((static_cast<std::uint64_t>(biased - zeros) << 52) |
+                               ((fraction << zeros) & ((1ULL << 52) - 1)));
+}
+
 inline double RoundHalfEvenOf(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -66,7 +82,7 @@ inline double RoundHalfEvenOf(double v) {
   const std::uint64_t whole = m >> shift;
   const std::uint64_t rest = m & ((1ULL << shift) - 1);
   const std::uint64_t half = 1ULL << (shift - 1);
-  const std::uint64_t rounded = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+  const std::uint64_t rounded = whole + ((rest > half ? 1 : 0) | (rest == half ? whole & 1 : 0));
   if (rounded == 0) return 0.0;
   // rounded < 2^53: a normal double with it as its integer value.
   const int zeros = std::countl_zero(rounded);
