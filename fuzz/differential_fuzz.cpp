@@ -2,7 +2,10 @@
 // operation must end exactly as the reference does, with the same double
 // (bit for bit), text, range failure or error and message, under both
 // decimal separators. The first byte picks the operation; the rest is split
-// into its fields as libFuzzer's data provider does.
+// into its fields as libFuzzer's data provider does. Each input also stands
+// for its neighbours: ParseNumber reads up to 32 of the text's prefixes too,
+// and the formatting the 16 doubles next to the one drawn, so that a run of
+// a few seconds compares millions of texts.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
@@ -55,10 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ForEachSeparator([&](char separator) {
     std::string product, reference;
     switch (operation) {
-      case 0:
-        product = Run([&] { return Number(ParseNumber(f[3])); });
-        reference = Run([&] { return ReferenceNumber(x87::ParseNumber(f[3], separator), separator); });
-        break;
+      case 0: {
+        const std::string_view text = f[3];
+        const std::size_t step = text.size() / 32 + 1;
+        for (std::size_t length = text.size() % step; length <= text.size(); length += step) {
+          const std::string_view prefix = text.substr(0, length);
+          const std::string got = Run([&] { return Number(ParseNumber(prefix)); });
+          const std::string expected =
+              Run([&] { return ReferenceNumber(x87::ParseNumber(prefix, separator), separator); });
+          FUZZ_CHECK(got == expected, input) << "ParseNumber of the first " << length << " bytes: product '"
+                                             << got.substr(0, 200) << "', x87 reference '"
+                                             << expected.substr(0, 200) << "'";
+        }
+        return;
+      }
       case 1:
         product = Run([&] { return Text(DecimalToHMS(f[3])); });
         reference = Run([&] { return Text(x87::DecimalToHMS(f[3], separator)); });
@@ -79,12 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Any double, from eight of the bytes: both formattings and roundings.
         std::uint64_t bits = 0;
         for (std::size_t i = 0; i < 8 && i < f[3].size(); ++i) bits = (bits << 8) | static_cast<unsigned char>(f[3][i]);
-        const double v = std::bit_cast<double>(bits);
         const auto rounded = [](double r) { return std::to_string(std::bit_cast<std::uint64_t>(r)); };
-        product = Run([&] { return Number(v) + " " + rounded(WholePart(v)) + " " + rounded(RoundHalfEven(v)); });
-        reference = Run([&] {
-          return ReferenceNumber(v, separator) + " " + rounded(x87::WholePart(v)) + " " + rounded(x87::RoundHalfEven(v));
-        });
+        for (std::uint64_t neighbour = bits - 8; neighbour != bits + 9; ++neighbour) {
+          const double v = std::bit_cast<double>(neighbour);
+          product += Run([&] { return Number(v) + " " + rounded(WholePart(v)) + " " + rounded(RoundHalfEven(v)); });
+          reference += Run([&] {
+            return ReferenceNumber(v, separator) + " " + rounded(x87::WholePart(v)) + " " +
+                   rounded(x87::RoundHalfEven(v));
+          });
+          product += '\n';
+          reference += '\n';
+        }
         break;
       }
     }

@@ -54,11 +54,13 @@ class BigUnsigned {
   explicit BigUnsigned(std::uint64_t v) : limbs_{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)} {}
 
   void MultiplyByPowerOfFive(int count) {
+    for (; count >= 13; count -= 13) MultiplySmall(1220703125);  // 5^13
     for (; count > 0; --count) MultiplySmall(5);
   }
 
   void ShiftLeft(int bits) {
-    for (; bits > 0; --bits) MultiplySmall(2);
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(bits / 32), 0);
+    for (bits %= 32; bits > 0; --bits) MultiplySmall(2);
   }
 
   int Compare(BigUnsigned other) {
