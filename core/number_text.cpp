@@ -33,7 +33,7 @@ double WithSign(double magnitude, bool negative) {
 // Steps 3 and 9 to 12 in Extended, for texts whose significant digits pass
 // 19 or whose value leaves the normal doubles: every digit as accumulator
 // × 10 + digit, each step rounded; the scale; the sign; the two overflows.
-[[gnu::noinline]] double ExtendedValue(const detail::ScannedNumber& number, long long scale, std::string_view text) {
+[[gnu::noinline]] double ExtendedValue(detail::ScannedNumber number, long long scale, std::string_view text) {
   using detail::Extended;
   static constexpr auto kTen = detail::ConstantOf(10);
   Extended accumulator;
@@ -54,7 +54,7 @@ double WithSign(double magnitude, bool negative) {
 
 // The leading zeros of the digits carry no value: the count of significant
 // digits, and their value when there are at most 19.
-std::size_t SignificantDigits(const detail::ScannedNumber& number, std::uint64_t& digits) {
+std::size_t SignificantDigits(detail::ScannedNumber number, std::uint64_t& digits) {
   std::size_t count = 0;
   digits = 0;
   for (const std::string_view span : {number.integerDigits, number.fractionDigits}) {
