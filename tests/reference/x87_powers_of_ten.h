@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/powers_of_ten.h"
+
 namespace orvessa::x87 {
 
 // The significands below are written as 64-bit integers with an exponent of
@@ -13,17 +15,8 @@ namespace orvessa::x87 {
 // exact integer arithmetic: 10^n, rounded to its 64 leading bits, ties to
 // even (the tests recompute each one the same way and compare the bits).
 
-// 10^0 .. 10^19 as integers (10^19 < 2^64), for the digit arithmetic of
-// the formatting and of the integer paths.
-inline constexpr auto kIntegerPowerOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 10;  // wraps once past the last entry, unused
-  }
-  return powers;
-}();
+// 10^0 .. 10^19 as integers, the product's plain table.
+using detail::kIntegerPowerOfTen;
 
 // 10^0 .. 10^31: indexed by n mod 32.
 inline constexpr long double kPowerOfTen[32] = {
