@@ -35,6 +35,27 @@ constexpr Constant ConstantOf(std::uint64_t n) {
   return MakeConstant(n << zeros, -zeros);
 }
 
+// (hi · 2^64 + lo) / d with its remainder from d's reciprocal, as
+// DivideByReciprocal (core/wide_integer.h) forms it, with the first
+// correction, which goes either way about as often, made by a mask rather
+// than a branch (Möller and Granlund suggest as much); the second is rare.
+// Domain: d ≥ 2^63, hi < d, v = Reciprocal(d).
+[[gnu::always_inline]] inline QuotientRemainder DivideWithoutBranch(std::uint64_t hi, std::uint64_t lo,
+                                                                    std::uint64_t d, std::uint64_t v) {
+  UInt128 q = Multiply(v, hi);
+  q.lo += lo;
+  q.hi += hi + (q.lo < lo ? 1 : 0) + 1;
+  std::uint64_t r = lo - q.hi * d;
+  const std::uint64_t over = 0 - static_cast<std::uint64_t>(r > q.lo ? 1 : 0);
+  q.hi += over;  // minus one where the estimate was one too high
+  r += over & d;
+  if (r >= d) [[unlikely]] {
+    ++q.hi;
+    r -= d;
+  }
+  return {q.hi, r};
+}
+
 // The fast tier: a value significand × 2^exponent, zero or positive with the
 // significand's top bit set, and whether the tier could follow so far. Each
 // operation rounds as the extended format rounds; the tier gives up (and the
@@ -74,8 +95,8 @@ class FastExtended {
     // exact quotient of 65 significant bits would need a dividend of 65.
     // (Chosen by arithmetic, not by a branch, as either is as likely.)
     const std::uint64_t atLeast = a.significand_ >= c.significand ? 1 : 0;
-    const QuotientRemainder qr = DivideByReciprocal(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast),
-                                                    c.significand, c.reciprocal);
+    const QuotientRemainder qr =
+        DivideWithoutBranch(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast), c.significand, c.reciprocal);
     // Up when the rest is past half a unit; computed, not branched on, as
     // it goes either way as often.
     const std::uint64_t up = qr.remainder > c.significand - qr.remainder ? 1 : 0;

@@ -83,7 +83,8 @@ Parts SplitWithCarries(double magnitude) {
 ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& marks, char separator) {
   char text[3 * detail::kNumberTextSize + 16];
   char* out = text;
-  if (minus) *out++ = '-';
+  *out = '-';  // kept by stepping over it, not by a branch on the sign
+  out += minus ? 1 : 0;
   const auto append = [&](double part, const char* mark) {
     out = detail::WriteWhole(part, separator, out);
     while (*mark != '\0') *out++ = *mark++;

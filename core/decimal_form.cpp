@@ -165,18 +165,32 @@ int DigitsBeforePoint(double a) {
   return n;
 }
 
-// x / 10^n for 0 ≤ n ≤ 18, each case a division by a constant.
-std::uint64_t DivideByPowerOfTen(std::uint64_t x, int n) {
-  switch (n) {
-#define ORVESSA_CASE(k) \
-  case k: return x / kIntegerPowerOfTen[k];
-    ORVESSA_CASE(0) ORVESSA_CASE(1) ORVESSA_CASE(2) ORVESSA_CASE(3) ORVESSA_CASE(4) ORVESSA_CASE(5)
-    ORVESSA_CASE(6) ORVESSA_CASE(7) ORVESSA_CASE(8) ORVESSA_CASE(9) ORVESSA_CASE(10) ORVESSA_CASE(11)
-    ORVESSA_CASE(12) ORVESSA_CASE(13) ORVESSA_CASE(14) ORVESSA_CASE(15) ORVESSA_CASE(16) ORVESSA_CASE(17)
-#undef ORVESSA_CASE
-    default: return x / kIntegerPowerOfTen[18];
+// x / 10^j for x < 2^60 and 1 ≤ j ≤ 18, by multiplying with a rounded-up
+// reciprocal (T. Granlund and P. Montgomery, "Division by invariant integers
+// using multiplication", 1994, theorem 4.2, for 60-bit dividends):
+// m = floor(2^(60 + l) / 10^j) + 1 with l the bit length of 10^j, and
+// x / 10^j = floor(m x / 2^(60 + l)). No branch on j, which varies.
+struct PowerOfTenDivisor {
+  std::uint64_t multiplier;
+  int shift;  // 60 + l - 64
+};
+
+constexpr auto kPowerOfTenDivisors = [] {
+  std::array<PowerOfTenDivisor, 19> divisors{};
+  for (std::size_t j = 1; j < divisors.size(); ++j) {
+    const int zeros = std::countl_zero(kIntegerPowerOfTen[j]);
+    // 2^(60 + l) / 10^j = 2^124 / (10^j · 2^zeros), since l + zeros = 64.
+    const std::uint64_t quotient = Divide(1ULL << 60, 0, kIntegerPowerOfTen[j] << zeros).quotient;
+    divisors[j] = {quotient + 1, 60 + (64 - zeros) - 64};
   }
+  return divisors;
+}();
+
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int j) {
+  const PowerOfTenDivisor& divisor = kPowerOfTenDivisors[static_cast<std::size_t>(j)];
+  return Multiply(x, divisor.multiplier).hi >> divisor.shift;
 }
+static_assert(kPowerOfTenDivisors[1].shift == 0 && kPowerOfTenDivisors[18].shift == 56, "shifts of 10 and 10^18");
 
 // The 18-digit picture of a > 0 with N digits before the point: a ×
 // 10^(18-N) in the extended format, rounded to a whole number, ties to even.

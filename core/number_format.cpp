@@ -61,6 +61,16 @@ char* WriteNumber(std::uint64_t n, char* out) {
     std::memcpy(out, &kDigitPairs[2 * n + single], 2);
     return out + 2 - single;
   }
+  // 100 to 9999, the whole degrees of a decimal result: four digits, of
+  // which the last three or four are kept, the same way.
+  if (n < 10000) {
+    char four[5] = {};
+    std::memcpy(four, &kDigitPairs[2 * (n / 100)], 2);
+    std::memcpy(four + 2, &kDigitPairs[2 * (n % 100)], 2);
+    const std::size_t count = n < 1000 ? 3 : 4;
+    std::memcpy(out, four + 4 - count, 4);
+    return out + count;
+  }
   return WritePadded(n, DigitCount(n), out);
 }
 
@@ -145,7 +155,8 @@ char* WriteFixed4(double v, char separator, char* out) {
   const std::uint64_t units =
       form.count == 0 ? 0 : form.digits * kIntegerPowerOfTen[static_cast<std::size_t>(form.exponent + kDecimals - form.count)];
   constexpr std::uint64_t kUnitsPerOne = 10000;
-  if (form.negative) *out++ = '-';
+  *out = '-';  // kept by stepping over it, not by a branch on the sign
+  out += form.negative ? 1 : 0;
   out = WriteNumber(units / kUnitsPerOne, out);
   *out++ = separator;
   return WritePadded(units % kUnitsPerOne, kDecimals, out);

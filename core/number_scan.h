@@ -126,9 +126,12 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
 
   // 1. Leading blanks. 2. One optional sign.
   p = SkipBlanks(p, end);
-  if (p != end && (*p == '+' || *p == '-')) {
-    number.negative = *p == '-';
-    ++p;
+  //    (Stepped over by arithmetic: a typed sign is there or not about as
+  //    often, which a branch would guess wrong.)
+  if (p != end) {
+    const char c = *p;
+    number.negative = c == '-';
+    p += (c == '+' || c == '-') ? 1 : 0;
   }
 
   // 3. Integer digits. 4. The separator and fraction digits.

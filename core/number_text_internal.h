@@ -31,7 +31,8 @@ char* WriteFixed4(double v, char separator, char* out);
 constexpr std::int64_t OrderOf(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const auto magnitude = static_cast<std::int64_t>(bits & ~kDoubleSignBit);
-  return (bits & kDoubleSignBit) != 0 ? -magnitude : magnitude;
+  const std::int64_t minus = -static_cast<std::int64_t>(bits >> 63);  // all ones for a negative v
+  return (magnitude ^ minus) - minus;
 }
 
 // A conversion's result text from a buffer of at least kNumberTextSize
