@@ -1,6 +1,7 @@
 #include "core/conversions.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "core/arithmetic.h"
@@ -81,7 +82,10 @@ Parts SplitWithCarries(double magnitude) {
 // The result text: "-" when asked, then each part followed by its mark.
 //   8h 13m 49s     -0° 30' 0"
 ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& marks, char separator) {
-  char text[3 * detail::kNumberTextSize + 16];
+  // Written in place into the result's own short buffer: "-90° 59' 59\""
+  // is the longest, 13 bytes.
+  ConversionResult result{detail::ShortTextBuffer(), false};
+  char* const text = result.text.data();
   char* out = text;
   *out = '-';  // kept by stepping over it, not by a branch on the sign
   out += minus ? 1 : 0;
@@ -92,12 +96,18 @@ ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& ma
   append(parts.whole, marks.whole);
   append(parts.minutes, marks.minutes);
   append(parts.seconds, marks.seconds);
-  return {detail::TextOf(text, out), false};
+  assert(out - text <= 15);
+  result.text.resize(static_cast<std::size_t>(out - text));
+  return result;
 }
 
 ConversionResult DecimalText(double v, char separator) {
-  char text[detail::kNumberTextSize];
-  return {detail::TextOf(text, detail::WriteFixed4(v, separator, text)), false};
+  ConversionResult result{detail::ShortTextBuffer(), false};
+  char* const text = result.text.data();
+  const char* const end = detail::WriteFixed4(v, separator, text);
+  assert(end - text <= 15);
+  result.text.resize(static_cast<std::size_t>(end - text));
+  return result;
 }
 
 // v < low or v > high, compared as OrderOf does.

@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 
 #include <atomic>
+#include <cassert>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -122,8 +123,12 @@ std::string FormatWhole(double v) {
 }
 
 std::string FormatFixed4(double v) {
-  char text[detail::kNumberTextSize];
-  return detail::TextOf(text, detail::WriteFixed4(v, DecimalSeparator(), text));
+  std::string out = detail::ShortTextBuffer();
+  char* const text = out.data();
+  const char* const end = detail::WriteFixed4(v, DecimalSeparator(), text);
+  assert(end - text <= 15);
+  out.resize(static_cast<std::size_t>(end - text));
+  return out;
 }
 
 double WholePart(double v) { return detail::WholePartOf(v); }

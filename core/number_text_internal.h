@@ -39,6 +39,16 @@ constexpr std::int64_t OrderOf(double v) {
 // bytes.
 std::string TextOf(const char* text, const char* end);
 
+// A string of 15 bytes in its own short buffer, for a text to be written in
+// place and then cut to its length: WriteFixed4's texts and the
+// conversions' all fit it, with the bytes a writer may touch past the text
+// (up to 16 in all). Written there, a text is never read back from a
+// buffer of small stores, which the processor forwards slowly.
+inline std::string ShortTextBuffer() {
+  static constexpr char kBlanks[16] = "               ";
+  return std::string(kBlanks, 15);
+}
+
 [[noreturn]] void ThrowInvalidOperation();
 
 // WholePart and RoundHalfEven on the bits of the double (RoundHalfEven
