@@ -33,9 +33,9 @@ const std::array<Extended, kCount>& Operands() {
   return operands;
 }
 
-template <typename Op>
-void Binary(benchmark::State& state, Op op) {
-  const auto& v = Operands();
+// Each iteration takes the next operand, or the next two, from `v`.
+template <typename T, typename Op>
+void Binary(benchmark::State& state, const std::array<T, kCount>& v, Op op) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(op(v[i & kMask], v[(i + 1) & kMask]));
@@ -43,15 +43,16 @@ void Binary(benchmark::State& state, Op op) {
   }
 }
 
-void Add(benchmark::State& state) { Binary(state, [](Extended a, Extended b) { return a + b; }); }
-void Multiply(benchmark::State& state) { Binary(state, [](Extended a, Extended b) { return a * b; }); }
-void Divide(benchmark::State& state) { Binary(state, [](Extended a, Extended b) { return a / b; }); }
-
-void ToDouble(benchmark::State& state) {
-  const auto& v = Operands();
+template <typename T, typename Op>
+void Unary(benchmark::State& state, const std::array<T, kCount>& v, Op op) {
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(v[i++ & kMask].ToDouble());
+  for (auto _ : state) benchmark::DoNotOptimize(op(v[i++ & kMask]));
 }
+
+void Add(benchmark::State& state) { Binary(state, Operands(), [](Extended a, Extended b) { return a + b; }); }
+void Multiply(benchmark::State& state) { Binary(state, Operands(), [](Extended a, Extended b) { return a * b; }); }
+void Divide(benchmark::State& state) { Binary(state, Operands(), [](Extended a, Extended b) { return a / b; }); }
+void ToDouble(benchmark::State& state) { Unary(state, Operands(), [](Extended a) { return a.ToDouble(); }); }
 
 // The division at the heart of a / b, as built on this host and by the
 // reciprocal that hosts without a 128-bit type use.
@@ -92,24 +93,17 @@ const std::array<long double, kCount>& X87Operands() {
   return operands;
 }
 
-template <typename Op>
-void X87Binary(benchmark::State& state, Op op) {
-  const auto& v = X87Operands();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(op(v[i & kMask], v[(i + 1) & kMask]));
-    ++i;
-  }
+void X87Add(benchmark::State& state) {
+  Binary(state, X87Operands(), [](long double a, long double b) { return a + b; });
 }
-
-void X87Add(benchmark::State& state) { X87Binary(state, [](long double a, long double b) { return a + b; }); }
-void X87Multiply(benchmark::State& state) { X87Binary(state, [](long double a, long double b) { return a * b; }); }
-void X87Divide(benchmark::State& state) { X87Binary(state, [](long double a, long double b) { return a / b; }); }
-
+void X87Multiply(benchmark::State& state) {
+  Binary(state, X87Operands(), [](long double a, long double b) { return a * b; });
+}
+void X87Divide(benchmark::State& state) {
+  Binary(state, X87Operands(), [](long double a, long double b) { return a / b; });
+}
 void X87ToDouble(benchmark::State& state) {
-  const auto& v = X87Operands();
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(static_cast<double>(v[i++ & kMask]));
+  Unary(state, X87Operands(), [](long double a) { return static_cast<double>(a); });
 }
 
 BENCHMARK(X87Add)->Name("ExtendedAdd/x87");

@@ -22,7 +22,9 @@ class Extended {
   constexpr Extended() = default;  // +0
 
   // The fields as the 80-bit format stores them; signExponent holds the sign
-  // in bit 15 and the biased exponent in bits 0..14.
+  // in bit 15 and the biased exponent in bits 0..14. The operations take the
+  // encodings the format itself produces: the integer bit set exactly when
+  // the biased exponent is not 0 (x87 rejects the others as invalid).
   //   FromBits(0x3FFF, 0x8000000000000000) -> 1
   static constexpr Extended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
     return Extended(signExponent, significand);
