@@ -90,7 +90,8 @@ double ToDoubleSpecial(Extended x) {
   const std::uint64_t sign = static_cast<std::uint64_t>(x.signExponent() >> 15) << 63;
   constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
   if (x.IsInfinite()) return std::bit_cast<double>(sign | kInfinity);
-  if (x.IsNaN()) return std::bit_cast<double>(sign | kInfinity | (std::uint64_t{1} << 51) | (x.significand() << 1 >> 12));
+  constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
+  if (x.IsNaN()) return std::bit_cast<double>(sign | kInfinity | kQuiet | (x.significand() << 1 >> 12));
   if (x.IsZero()) return std::bit_cast<double>(sign);
   const Unpacked u = Unpack(x);
   const int biased = u.biased - kBias + 1023;

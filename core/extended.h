@@ -22,7 +22,9 @@ class Extended {
   constexpr Extended() = default;  // +0
 
   // The fields as the 80-bit format stores them; signExponent holds the sign
-  // in bit 15 and the biased exponent in bits 0..14.
+  // in bit 15 and the biased exponent in bits 0..14. The operations take the
+  // encodings the format itself produces: the integer bit set exactly when
+  // the biased exponent is not 0 (x87 rejects the others as invalid).
   //   FromBits(0x3FFF, 0x8000000000000000) -> 1
   static constexpr Extended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
     return Extended(signExponent, significand);
@@ -194,9 +196,8 @@ inline Extended Extended::Infinity(bool negative) {
 
 inline double Extended::ToDouble() const {
   const int biased = (signExponent_ & 0x7FFF) - kExponentBias + 1023;
-  if (static_cast<unsigned>((signExponent_ & 0x7FFF) - 1) >= 0x7FFEu || static_cast<unsigned>(biased - 1) >= 0x7FEu) {
-    return extended_internal::ToDoubleSpecial(*this);
-  }
+  // Zeros, subnormals, infinities and NaNs all lie outside the normal doubles' exponents too.
+  if (static_cast<unsigned>(biased - 1) >= 0x7FEu) return extended_internal::ToDoubleSpecial(*this);
   // 53 bits kept, 11 rounded off. The significand's integer bit adds 1 to
   // the exponent field, so the field is written one less; a carry out of
   // the 53 bits moves the exponent up, to the infinity beyond 0x7FE.
@@ -239,8 +240,8 @@ inline Extended Extended::RoundToWhole() const {
   if (biased >= kExponentBias + 63) return *this;
   if (biased < kExponentBias - 1) return Extended(sign, 0);  // |x| < 0.5
   if (biased == kExponentBias - 1) {  // 0.5 <= |x| < 1: 0.5 goes to the even 0
-    return significand_ == extended_internal::kIntegerBit ? Extended(sign, 0)
-                                                          : Extended(sign | kExponentBias, extended_internal::kIntegerBit);
+    using extended_internal::kIntegerBit;  // alone, 0.5 at this exponent and 1 at the next
+    return significand_ == kIntegerBit ? Extended(sign, 0) : Extended(sign | kExponentBias, kIntegerBit);
   }
   const int fractionBits = kExponentBias + 63 - biased;  // 1..63
   const std::uint64_t unit = std::uint64_t{1} << fractionBits;

@@ -119,8 +119,10 @@ constexpr QuotientRemainder DivideByReciprocal(std::uint64_t hi, std::uint64_t l
 }
 
 // (hi * 2^64 + lo) / d with its remainder. Domain: d >= 2^63, hi < d.
-// With a native 128-bit type the library's division is faster here than the
-// reciprocal (about 8 ns against 11 on x86-64).
+// With a native 128-bit type the library's division (one divide instruction
+// on x86-64) takes about half the time of working out the reciprocal and
+// multiplying by it; `make bench` times both as ExtendedDivideWords. Even a
+// reciprocal prepared once per divisor was no faster there.
 constexpr QuotientRemainder Divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) {
 #ifdef ORVESSA_WIDE_NATIVE
   __extension__ using Native = unsigned __int128;

@@ -383,7 +383,7 @@ class Operands {
       if (choice == 1) eb = ea + Spread(130);
       if (choice == 0 && rng_() % 2 == 0) {  // nearly equal significands
         const auto sign = static_cast<std::uint16_t>(rng_() & 0x8000);
-        return {a, Canonical(a.signExponent() ^ sign, a.significand() + static_cast<std::uint64_t>(Spread(4)))};
+        return {a, x87::Canonical(a.signExponent() ^ sign, a.significand() + static_cast<std::uint64_t>(Spread(4)))};
       }
     } else {
       const long edge = choice == 0 ? Spread(140) : choice == 1 ? 0x7FFF + Spread(140) : Exponent();
@@ -393,14 +393,6 @@ class Operands {
   }
 
   std::mt19937_64& rng() { return rng_; }
-
-  // The encoding the format itself would give: the integer bit set exactly
-  // when the biased exponent is not 0 (x87 rejects the other encodings).
-  static Extended Canonical(std::uint16_t signExponent, std::uint64_t significand) {
-    if ((signExponent & 0x7FFF) != 0) return Extended::FromBits(signExponent, significand | kTop);
-    if ((significand & kTop) != 0) return Extended::FromBits(signExponent | 1, significand);
-    return Extended::FromBits(signExponent, significand);
-  }
 
  private:
   std::mt19937_64 rng_;

@@ -36,6 +36,16 @@ inline detail::Extended ToExtended(long double v) {
   return detail::Extended::FromBits(signExponent, significand);
 }
 
+// The encoding of the same value that x87 takes as an operand: the integer
+// bit set exactly when the biased exponent is not 0 (a set integer bit with
+// exponent 0 is the same value as exponent 1).
+inline detail::Extended Canonical(std::uint16_t signExponent, std::uint64_t significand) {
+  constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+  if ((signExponent & 0x7FFF) != 0) return detail::Extended::FromBits(signExponent, significand | kIntegerBit);
+  if ((significand & kIntegerBit) != 0) return detail::Extended::FromBits(signExponent | 1, significand);
+  return detail::Extended::FromBits(signExponent, significand);
+}
+
 // Control word 0x037F: precision 64 bits (bits 8-9 = 11), round to nearest
 // (bits 10-11 = 00), all six exceptions masked (bits 0-5).
 class Nearest64 {
