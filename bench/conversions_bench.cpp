@@ -5,10 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/bench_inputs.h"
 #include "bench/erfa_pipelines.h"
 #include "core/conversions.h"
+
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+#include "tests/reference/x87_reference.h"
+#endif
 
 namespace orvessa::bench {
 namespace {
@@ -37,10 +43,27 @@ double CountDifferences(const Inputs& inputs, Orvessa orvessa, Peer peer) {
   return differ;
 }
 
-void DecimalToHmsOrvessa(benchmark::State& state) {
-  const auto& texts = RightAscensionTexts();
+// The timed loops, one for each shape of panel, shared by Orvessa and the
+// x87 reference.
+template <typename Convert>
+void TimeOneBox(benchmark::State& state, const std::vector<std::string>& texts, const Convert& convert) {
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(DecimalToHMS(texts[i++ & kIndexMask]).text.data());
+  for (auto _ : state) benchmark::DoNotOptimize(convert(texts[i++ & kIndexMask]).text.data());
+}
+
+template <typename Convert>
+void TimeThreeBoxes(benchmark::State& state, const std::vector<SexagesimalTexts>& texts, const Convert& convert) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ & kIndexMask;
+    const auto& t = texts[k];
+    const char sign[2] = {DmsSign(k), '\0'};
+    benchmark::DoNotOptimize(convert(sign, t).text.data());
+  }
+}
+
+void DecimalToHmsOrvessa(benchmark::State& state) {
+  TimeOneBox(state, RightAscensionTexts(), [](std::string_view t) { return DecimalToHMS(t); });
 }
 
 void DecimalToHmsErfa(benchmark::State& state) {
@@ -57,9 +80,7 @@ void DecimalToHmsErfa(benchmark::State& state) {
 }
 
 void DecimalToDmsOrvessa(benchmark::State& state) {
-  const auto& texts = DeclinationTexts();
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(DecimalToDMS(texts[i++ & kIndexMask]).text.data());
+  TimeOneBox(state, DeclinationTexts(), [](std::string_view t) { return DecimalToDMS(t); });
 }
 
 void DecimalToDmsErfa(benchmark::State& state) {
@@ -76,12 +97,9 @@ void DecimalToDmsErfa(benchmark::State& state) {
 }
 
 void HmsToDecimalOrvessa(benchmark::State& state) {
-  const auto& texts = HmsTexts();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const auto& t = texts[i++ & kIndexMask];
-    benchmark::DoNotOptimize(HMSToDecimal(t.whole, t.minutes, t.seconds).text.data());
-  }
+  TimeThreeBoxes(state, HmsTexts(), [](const char*, const SexagesimalTexts& t) {
+    return HMSToDecimal(t.whole, t.minutes, t.seconds);
+  });
 }
 
 void HmsToDecimalErfa(benchmark::State& state) {
@@ -98,14 +116,9 @@ void HmsToDecimalErfa(benchmark::State& state) {
 }
 
 void DmsToDecimalOrvessa(benchmark::State& state) {
-  const auto& texts = DmsTexts();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::size_t k = i++ & kIndexMask;
-    const auto& t = texts[k];
-    const char sign[2] = {DmsSign(k), '\0'};
-    benchmark::DoNotOptimize(DMSToDecimal(sign, t.whole, t.minutes, t.seconds).text.data());
-  }
+  TimeThreeBoxes(state, DmsTexts(), [](const char* sign, const SexagesimalTexts& t) {
+    return DMSToDecimal(sign, t.whole, t.minutes, t.seconds);
+  });
 }
 
 void DmsToDecimalErfa(benchmark::State& state) {
@@ -126,6 +139,29 @@ void DmsToDecimalErfa(benchmark::State& state) {
       [&](std::size_t k, char(&o)[kTextBuffer]) { return ErfaDms(DmsSign(k), texts[k], o); });
 }
 
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+// The x87 reference on the same inputs, for the table's reference column.
+void DecimalToHmsX87(benchmark::State& state) {
+  TimeOneBox(state, RightAscensionTexts(), [](std::string_view t) { return x87::DecimalToHMS(t, '.'); });
+}
+
+void DecimalToDmsX87(benchmark::State& state) {
+  TimeOneBox(state, DeclinationTexts(), [](std::string_view t) { return x87::DecimalToDMS(t, '.'); });
+}
+
+void HmsToDecimalX87(benchmark::State& state) {
+  TimeThreeBoxes(state, HmsTexts(), [](const char*, const SexagesimalTexts& t) {
+    return x87::HMSToDecimal(t.whole, t.minutes, t.seconds, '.');
+  });
+}
+
+void DmsToDecimalX87(benchmark::State& state) {
+  TimeThreeBoxes(state, DmsTexts(), [](const char* sign, const SexagesimalTexts& t) {
+    return x87::DMSToDecimal(sign, t.whole, t.minutes, t.seconds, '.');
+  });
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(DecimalToHmsOrvessa)->Name("DecimalToHMS/Orvessa");
@@ -136,5 +172,11 @@ BENCHMARK(HmsToDecimalOrvessa)->Name("HMSToDecimal/Orvessa");
 BENCHMARK(HmsToDecimalErfa)->Name("HMSToDecimal/ERFA");
 BENCHMARK(DmsToDecimalOrvessa)->Name("DMSToDecimal/Orvessa");
 BENCHMARK(DmsToDecimalErfa)->Name("DMSToDecimal/ERFA");
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+BENCHMARK(DecimalToHmsX87)->Name("DecimalToHMS/x87");
+BENCHMARK(DecimalToDmsX87)->Name("DecimalToDMS/x87");
+BENCHMARK(HmsToDecimalX87)->Name("HMSToDecimal/x87");
+BENCHMARK(DmsToDecimalX87)->Name("DMSToDecimal/x87");
+#endif
 
 }  // namespace orvessa::bench

@@ -13,6 +13,10 @@
 #include "bench/bench_inputs.h"
 #include "core/number_text.h"
 
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+#include "tests/reference/x87_reference.h"
+#endif
+
 namespace orvessa::bench {
 namespace {
 
@@ -28,6 +32,27 @@ void ParseNumberOrvessa(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(ParseNumber(texts[i++ & kIndexMask]));
 }
+
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+// The x87 reference on the same inputs, for the table's reference column.
+void ParseNumberX87(benchmark::State& state) {
+  const auto& texts = RightAscensionTexts();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(x87::ParseNumber(texts[i++ & kIndexMask], '.'));
+}
+
+void FormatFixed4X87(benchmark::State& state) {
+  const auto& values = DegreeValues();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(x87::FormatFixed4(values[i++ & kIndexMask], '.'));
+}
+
+void FormatWholeX87(benchmark::State& state) {
+  const auto& values = WholeValues();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(x87::FormatWhole(values[i++ & kIndexMask], '.'));
+}
+#endif
 
 // strtod, and a check that it read the whole text, as a caller must.
 void ParseNumberStrtod(benchmark::State& state) {
@@ -121,5 +146,10 @@ BENCHMARK(FormatFixed4Snprintf)->Name("FormatFixed4/snprintf");
 BENCHMARK(FormatFixed4ToChars)->Name("FormatFixed4/to_chars");
 BENCHMARK(FormatWholeOrvessa)->Name("FormatWhole/Orvessa");
 BENCHMARK(FormatWholeToChars)->Name("FormatWhole/to_chars");
+#ifdef ORVESSA_HAVE_X87_REFERENCE
+BENCHMARK(ParseNumberX87)->Name("ParseNumber/x87");
+BENCHMARK(FormatFixed4X87)->Name("FormatFixed4/x87");
+BENCHMARK(FormatWholeX87)->Name("FormatWhole/x87");
+#endif
 
 }  // namespace orvessa::bench

@@ -9,7 +9,8 @@ namespace orvessa::bench {
 namespace {
 
 // One row of the table: Orvessa's "<operation>/Orvessa" against
-// "<operation>/<peer>", with the target ratio where it names one.
+// "<operation>/<peer>", with the target ratio where there is one, and the
+// x87 reference's "<operation>/x87" beside Orvessa's time.
 struct Comparison {
   const char* operation;
   const char* peer;
@@ -18,14 +19,14 @@ struct Comparison {
 
 const Comparison kComparisons[] = {
     {"ParseNumber", "strtod", std::nullopt},
-    {"ParseNumber", "fast_float", 1.2},
+    {"ParseNumber", "fast_float", 1.0},
     {"FormatFixed4", "snprintf", std::nullopt},
-    {"FormatFixed4", "to_chars", 0.7},
+    {"FormatFixed4", "to_chars", 0.6},
     {"FormatWhole", "to_chars", std::nullopt},
-    {"DecimalToHMS", "ERFA", 0.4},
-    {"DecimalToDMS", "ERFA", std::nullopt},
-    {"HMSToDecimal", "ERFA", 0.35},
-    {"DMSToDecimal", "ERFA", std::nullopt},
+    {"DecimalToHMS", "ERFA", 0.3},
+    {"DecimalToDMS", "ERFA", 0.3},
+    {"HMSToDecimal", "ERFA", 0.3},
+    {"DMSToDecimal", "ERFA", 0.3},
 };
 
 // Long texts: the cost per byte at each size against that at 1 KB. "Flat"
@@ -72,8 +73,8 @@ void RatioReporter::Finalize() {
   };
   std::FILE* out = stdout;
   std::fflush(out);
-  std::fprintf(out, "\n| Operation | Orvessa | Peer | Peer time | Ratio | Target | Met |\n");
-  std::fprintf(out, "|---|---:|---|---:|---:|---:|:-:|\n");
+  std::fprintf(out, "\n| Operation | Orvessa | x87 reference | Peer | Peer time | Ratio | Target | Met |\n");
+  std::fprintf(out, "|---|---:|---:|---|---:|---:|---:|:-:|\n");
   for (const Comparison& c : kComparisons) {
     const std::string operation = c.operation;
     const double* ours = found(operation + "/Orvessa");
@@ -82,8 +83,10 @@ void RatioReporter::Finalize() {
     const double ratio = *ours / *theirs;
     char target[16] = "-";
     if (c.target) std::snprintf(target, sizeof target, "<= %.2f", *c.target);
-    std::fprintf(out, "| %s | %.1f ns | %s | %.1f ns | %.2f | %s | %s |\n", c.operation, *ours, c.peer, *theirs,
-                 ratio, target, Verdict(ratio, c.target));
+    char reference[24] = "-";
+    if (const double* x87 = found(operation + "/x87")) std::snprintf(reference, sizeof reference, "%.1f ns", *x87);
+    std::fprintf(out, "| %s | %.1f ns | %s | %s | %.1f ns | %.2f | %s | %s |\n", c.operation, *ours, reference, c.peer,
+                 *theirs, ratio, target, Verdict(ratio, c.target));
   }
   if (const double* base = found(kBytesBase)) {
     const double basePerByte = *base / kKiB;
@@ -93,7 +96,7 @@ void RatioReporter::Finalize() {
       const std::string size = std::string(name).substr(std::string("ParseNumber/bytes/").size());
       const double bytes = std::stod(size);
       const double perByte = *longer / bytes;
-      std::fprintf(out, "| ParseNumber per byte, %s B text | %.3f ns/B | same, 1024 B text | %.3f ns/B | %.2f | <= %.2f | %s |\n",
+      std::fprintf(out, "| ParseNumber per byte, %s B text | %.3f ns/B | - | same, 1024 B text | %.3f ns/B | %.2f | <= %.2f | %s |\n",
                    size.c_str(), perByte, basePerByte, perByte / basePerByte, kFlatTarget,
                    Verdict(perByte / basePerByte, kFlatTarget));
     }

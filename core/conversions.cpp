@@ -1,8 +1,10 @@
 #include "core/conversions.h"
 
-#include "core/conversions_internal.h"
-#include "core/fp_environment.h"
-#include "core/integer_paths.h"
+#include <bit>
+#include <cassert>
+#include <cstdint>
+
+#include "core/arithmetic.h"
 #include "core/number_text.h"
 #include "core/number_text_internal.h"
 
@@ -10,205 +12,183 @@ namespace orvessa {
 
 namespace {
 
-using detail::FormatFixed4Unguarded;
-using detail::FormatWholeUnguarded;
-using detail::ParseNumberUnguarded;
-using detail::RoundHalfEvenUnguarded;
-using detail::WholePartUnguarded;
+using detail::OrderOf;
+using detail::RoundHalfEvenOf;
+using detail::Stored;
+using detail::WholePartOf;
 
-// Each numbered step below that gives a quantity a new value computes in the
-// extended format (long double) and stores the result as a double, rounding
-// once at the end of the step.
+// Each numbered step below that gives a quantity a new value writes its
+// formula once, in the extended format, and Stored() rounds the result to
+// double at the end of the step.
 
-constexpr long double kDegreesPerHour = 15;
-constexpr long double kMinutesPerUnit = 60;     // minutes per hour or degree
-constexpr long double kSecondsPerMinute = 60;
-constexpr long double kMinutesOfTimePerDegree = 4;     // 60 / 15
-constexpr long double kSecondsOfTimePerDegree = 240;   // 3600 / 15
-constexpr long double kSecondsOfArcPerDegree = 3600;
+constexpr auto kDegreesPerHour = detail::ConstantOf(15);
+constexpr auto kMinutesPerUnit = detail::ConstantOf(60);  // minutes per hour or degree, seconds per minute
+constexpr auto kMinutesOfTimePerDegree = detail::ConstantOf(4);    // 60 / 15
+constexpr auto kSecondsOfTimePerDegree = detail::ConstantOf(240);  // 3600 / 15
+constexpr auto kSecondsOfArcPerDegree = detail::ConstantOf(3600);
 
 constexpr double kFullCircle = 360;
 constexpr double kPole = 90;
 constexpr double kFullDay = 24;
 constexpr double kLastMinuteOrSecond = 59;  // 59.5 is refused, though below 60
 
-// The degree sign U+00B0 in UTF-8, then a blank.
-constexpr std::string_view kDegreeMark = "\u00B0 ";
+// The marks after each part of a sexagesimal text.
+struct Marks {
+  const char* whole;
+  const char* minutes;
+  const char* seconds;
+};
+constexpr Marks kTimeMarks = {"h ", "m ", "s"};
+// The degree sign U+00B0 in UTF-8, then a blank; the arcminute and
+// arcsecond marks are the straight quotes.
+constexpr Marks kArcMarks = {"\u00B0 ", "' ", "\""};
 
 ConversionResult RangeFailure() { return {"Error", true}; }
 
-double Store(long double v) { return static_cast<double>(v); }
+double Magnitude(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & ~(1ULL << 63)); }
 
-// The fraction of a double, rescaled into the next unit: exact, as the
-// difference is exact and a 53-bit fraction times 60 fits the extended format.
+// (v - WholePart(v)) × 60 for v ≥ 0, stored: the fraction of a part rescaled
+// into the next unit.
+//   The difference is exact, and a double itself (FractionOf), so the
+//   extended format forms it as the double does.
 double FractionTimes60(double v) {
-  return Store((static_cast<long double>(v) - WholePartUnguarded(v)) * kSecondsPerMinute);
+  return Stored([](auto fraction) { return fraction * kMinutesPerUnit; }, detail::FractionOf(v));
 }
 
-// Seconds rounded up to 60 become a minute more; true when the minutes then
-// reach 60 too, are set to 0 and carry on into the next unit.
-bool CarryIntoMinutes(double& minutes, double& seconds) {
-  if (seconds == 60) {
-    seconds = 0;
-    minutes = minutes + 1;
+// Whole part, minutes and rounded seconds of a magnitude, after the carries.
+struct Parts {
+  double whole, minutes, seconds;
+};
+
+// Minutes and seconds from the fractions of the unrounded parts; only the
+// seconds are rounded, half to even (52.5 s reads 52 s, 59.5 s reads 60 s).
+// Then the carries: 60 seconds make a minute more, and 60 minutes a unit
+// more, which for a magnitude moves away from zero. Hours never wrap.
+Parts SplitWithCarries(double magnitude) {
+  const double minutes = FractionTimes60(magnitude);
+  const double seconds = FractionTimes60(minutes);
+  Parts parts{WholePartOf(magnitude), WholePartOf(minutes), RoundHalfEvenOf(seconds)};
+  if (OrderOf(parts.seconds) == OrderOf(60)) {
+    parts.seconds = 0;
+    parts.minutes = parts.minutes + 1;
   }
-  if (minutes != 60) return false;
-  minutes = 0;
-  return true;
+  if (OrderOf(parts.minutes) == OrderOf(60)) {
+    parts.minutes = 0;
+    parts.whole = parts.whole + 1;
+  }
+  return parts;
 }
 
-bool OutsideMinutesOrSeconds(double v) { return v < 0 || v > kLastMinuteOrSecond; }
-
-}  // namespace
-
-namespace detail {
-
-ConversionResult DecimalToHmsGeneral(std::string_view text) {
-  // 1. 2. The value, 0 to 360; a negative zero is 0.
-  const double value = ParseNumberUnguarded(text);
-  if (value > kFullCircle || value < 0) return RangeFailure();
-  // 3. value / 15 is rounded twice: to the extended format, then to double.
-  double hours = Store(static_cast<long double>(value) / kDegreesPerHour);
-  // 4. 5. Minutes and seconds from the fractions of the unrounded parts.
-  double minutes = FractionTimes60(hours);
-  double seconds = FractionTimes60(minutes);
-  // 6. Only the seconds are rounded: 52.5 s reads 52 s, 59.5 s reads 60 s.
-  hours = WholePartUnguarded(hours);
-  minutes = WholePartUnguarded(minutes);
-  seconds = RoundHalfEvenUnguarded(seconds);
-  // 7. A carry may reach 24 hours; hours never wrap to 0.
-  if (CarryIntoMinutes(minutes, seconds)) hours = hours + 1;
-  // 8. 8h 13m 49s
-  return {FormatWholeUnguarded(hours) + "h " + FormatWholeUnguarded(minutes) + "m " +
-              FormatWholeUnguarded(seconds) + "s",
-          false};
+// The result text: "-" when asked, then each part followed by its mark.
+//   8h 13m 49s     -0° 30' 0"
+ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& marks, char separator) {
+  // Written in place into the result's own short buffer: "-90° 59' 59\""
+  // is the longest, 13 bytes.
+  ConversionResult result{detail::ShortTextBuffer(), false};
+  char* const text = result.text.data();
+  char* out = text;
+  *out = '-';  // kept by stepping over it, not by a branch on the sign
+  out += minus ? 1 : 0;
+  const auto append = [&](double part, const char* mark) {
+    out = detail::WriteWhole(part, separator, out);
+    while (*mark != '\0') *out++ = *mark++;
+  };
+  append(parts.whole, marks.whole);
+  append(parts.minutes, marks.minutes);
+  append(parts.seconds, marks.seconds);
+  assert(out - text <= 15);
+  result.text.resize(static_cast<std::size_t>(out - text));
+  return result;
 }
 
-ConversionResult DecimalToDmsGeneral(std::string_view text) {
-  // 1. 2. The value, -90 to 90.
-  const double value = ParseNumberUnguarded(text);
-  if (value > kPole || value < -kPole) return RangeFailure();
-  // 3. 4. Arcminutes and arcseconds are magnitudes; the sign stays with the value.
-  double minutes = Store(__builtin_fabsl((static_cast<long double>(value) - WholePartUnguarded(value)) * kMinutesPerUnit));
-  double seconds = FractionTimes60(minutes);
-  // 5. Whole degrees truncate toward zero: -0.5 has -0 whole degrees.
-  double degrees = WholePartUnguarded(value);
-  minutes = WholePartUnguarded(minutes);
-  seconds = RoundHalfEvenUnguarded(seconds);
-  // 6. A carry into the degrees moves them away from zero.
-  if (CarryIntoMinutes(minutes, seconds)) degrees = value >= 0 ? degrees + 1 : degrees - 1;
-  // 7. -0° 30' 0" for -0.5; a negative zero value is not below 0 and takes no sign.
-  std::string out = value < 0 ? "-" : "";
-  out += FormatWholeUnguarded(__builtin_fabs(degrees));
-  out += kDegreeMark;
-  out += FormatWholeUnguarded(minutes);
-  out += "' ";
-  out += FormatWholeUnguarded(seconds);
-  out += '"';
-  return {std::move(out), false};
+ConversionResult DecimalText(double v, char separator) {
+  ConversionResult result{detail::ShortTextBuffer(), false};
+  char* const text = result.text.data();
+  const char* const end = detail::WriteFixed4(v, separator, text);
+  assert(end - text <= 15);
+  result.text.resize(static_cast<std::size_t>(end - text));
+  return result;
 }
 
-ConversionResult HmsToDecimalGeneral(std::string_view hoursText, std::string_view minutesText,
-                                    std::string_view secondsText) {
-  // 1. - 3. Each field is parsed and checked before the next is read.
-  const double hours = ParseNumberUnguarded(hoursText);
-  if (hours < 0 || hours > kFullDay) return RangeFailure();
-  const double minutes = ParseNumberUnguarded(minutesText);
-  if (OutsideMinutesOrSeconds(minutes)) return RangeFailure();
-  const double seconds = ParseNumberUnguarded(secondsText);
-  if (OutsideMinutesOrSeconds(seconds)) return RangeFailure();
-  // 4. 24 hours only on the dot.
-  if (hours == kFullDay && (minutes > 0 || seconds > 0)) return RangeFailure();
-  // 5. Added from left to right in the extended format, stored once.
-  const double degrees = Store(static_cast<long double>(hours) * kDegreesPerHour +
-                               minutes / kMinutesOfTimePerDegree + seconds / kSecondsOfTimePerDegree);
-  // 6. 123.4542
-  return {FormatFixed4Unguarded(degrees), false};
-}
+// v < low or v > high, compared as OrderOf does.
+bool Outside(double v, double low, double high) { return OrderOf(v) < OrderOf(low) || OrderOf(v) > OrderOf(high); }
 
-ConversionResult DmsToDecimalGeneral(std::string_view signText, std::string_view degreesText,
-                                    std::string_view minutesText, std::string_view secondsText) {
-  // 1. - 3. Each field is parsed and checked before the next is read; the
-  //    degrees carry no sign of their own.
-  const double degrees = ParseNumberUnguarded(degreesText);
-  if (degrees < 0 || degrees > kPole) return RangeFailure();
-  const double minutes = ParseNumberUnguarded(minutesText);
-  if (OutsideMinutesOrSeconds(minutes)) return RangeFailure();
-  const double seconds = ParseNumberUnguarded(secondsText);
-  if (OutsideMinutesOrSeconds(seconds)) return RangeFailure();
-  // 4. 90 degrees only on the dot.
-  if (degrees == kPole && (minutes > 0 || seconds > 0)) return RangeFailure();
-  // 5. minutes / 60 + degrees + seconds / 3600, in that order, stored once.
-  double value = Store(static_cast<long double>(minutes) / kMinutesPerUnit + degrees +
-                       seconds / kSecondsOfArcPerDegree);
-  // 6. Only the sign text "-" negates.
-  if (signText == "-") value = -value;
-  // 7. -45.5000; a negative value that shows as zero has no minus.
-  return {FormatFixed4Unguarded(value), false};
-}
-
-}  // namespace detail
-
-namespace {
-
-// Out of line, so that the integer paths below need no stack frame for the
-// guard.
-[[gnu::noinline]] ConversionResult DecimalToHmsGuarded(std::string_view text) {
-  FpEnvironmentGuard guard;
-  return detail::DecimalToHmsGeneral(text);
-}
-
-[[gnu::noinline]] ConversionResult DecimalToDmsGuarded(std::string_view text) {
-  FpEnvironmentGuard guard;
-  return detail::DecimalToDmsGeneral(text);
-}
-
-[[gnu::noinline]] ConversionResult HmsToDecimalGuarded(std::string_view hours, std::string_view minutes,
-                                                       std::string_view seconds) {
-  FpEnvironmentGuard guard;
-  return detail::HmsToDecimalGeneral(hours, minutes, seconds);
-}
-
-[[gnu::noinline]] ConversionResult DmsToDecimalGuarded(std::string_view sign, std::string_view degrees,
-                                                       std::string_view minutes, std::string_view seconds) {
-  FpEnvironmentGuard guard;
-  return detail::DmsToDecimalGeneral(sign, degrees, minutes, seconds);
+// Steps 1 to 4 of both sexagesimal panels: each box parsed and checked
+// before the next is read, the first failure ending the call, then the
+// first field at its limit only with the other two at zero ("24 h only on
+// the dot"). True with the three values when all pass.
+bool ReadFields(std::string_view wholeText, std::string_view minutesText, std::string_view secondsText,
+                double wholeLimit, char separator, double (&fields)[3]) {
+  fields[0] = detail::ParseNumber(wholeText, separator);
+  if (Outside(fields[0], 0, wholeLimit)) return false;
+  fields[1] = detail::ParseNumber(minutesText, separator);
+  if (Outside(fields[1], 0, kLastMinuteOrSecond)) return false;
+  fields[2] = detail::ParseNumber(secondsText, separator);
+  if (Outside(fields[2], 0, kLastMinuteOrSecond)) return false;
+  return !(OrderOf(fields[0]) == OrderOf(wholeLimit) && (OrderOf(fields[1]) > 0 || OrderOf(fields[2]) > 0));
 }
 
 }  // namespace
-
-// Typical inputs take the integer paths, which touch no floating-point state;
-// the rest, and every parse failure, take the general procedures under the
-// guard.
 
 ConversionResult DecimalToHMS(std::string_view text) {
-  ConversionResult result;
-  if (!detail::DecimalToHmsShort(text, DecimalSeparator(), result)) result = DecimalToHmsGuarded(text);
-  return result;
+  const char separator = DecimalSeparator();
+  // 1. 2. The value, 0 to 360; a negative zero is 0.
+  const double value = detail::ParseNumber(text, separator);
+  if (Outside(value, 0, kFullCircle)) return RangeFailure();
+  // 3. value / 15 is rounded twice: to the extended format, then to double.
+  //    A negative zero gives the same parts as zero.
+  const double hours = Stored([](auto v) { return v / kDegreesPerHour; }, Magnitude(value));
+  // 4. - 7. Minutes, seconds, the carries. 8. 8h 13m 49s
+  return SexagesimalText(false, SplitWithCarries(hours), kTimeMarks, separator);
 }
 
 ConversionResult DecimalToDMS(std::string_view text) {
-  ConversionResult result;
-  if (!detail::DecimalToDmsShort(text, DecimalSeparator(), result)) result = DecimalToDmsGuarded(text);
-  return result;
+  const char separator = DecimalSeparator();
+  // 1. 2. The value, -90 to 90.
+  const double value = detail::ParseNumber(text, separator);
+  if (Outside(value, -kPole, kPole)) return RangeFailure();
+  // 3. - 6. Arcminutes and arcseconds are magnitudes: |(value -
+  //    WholePart(value)) × 60| is the same as (|value| - WholePart(|value|))
+  //    × 60, every step exact but the store. Whole degrees truncate toward
+  //    zero, and a carry moves them away from it.
+  // 7. -0° 30' 0" for -0.5; a negative zero value is not below 0 and takes
+  //    no sign.
+  return SexagesimalText(OrderOf(value) < 0, SplitWithCarries(Magnitude(value)), kArcMarks, separator);
 }
 
 ConversionResult HMSToDecimal(std::string_view hoursText, std::string_view minutesText,
                               std::string_view secondsText) {
-  ConversionResult result;
-  if (!detail::HmsToDecimalShort(hoursText, minutesText, secondsText, DecimalSeparator(), result)) {
-    result = HmsToDecimalGuarded(hoursText, minutesText, secondsText);
-  }
-  return result;
+  const char separator = DecimalSeparator();
+  // 1. - 4. Hours 0 to 24, minutes and seconds 0 to 59, 24 h only on the dot.
+  double f[3];
+  if (!ReadFields(hoursText, minutesText, secondsText, kFullDay, separator, f)) return RangeFailure();
+  // 5. Added from left to right in the extended format, stored once.
+  const double degrees = Stored(
+      [](auto hours, auto minutes, auto seconds) {
+        return hours * kDegreesPerHour + minutes / kMinutesOfTimePerDegree + seconds / kSecondsOfTimePerDegree;
+      },
+      f[0], f[1], f[2]);
+  // 6. 123.4542
+  return DecimalText(degrees, separator);
 }
 
 ConversionResult DMSToDecimal(std::string_view signText, std::string_view degreesText,
                               std::string_view minutesText, std::string_view secondsText) {
-  ConversionResult result;
-  if (!detail::DmsToDecimalShort(signText, degreesText, minutesText, secondsText, DecimalSeparator(), result)) {
-    result = DmsToDecimalGuarded(signText, degreesText, minutesText, secondsText);
-  }
-  return result;
+  const char separator = DecimalSeparator();
+  // 1. - 4. Degrees 0 to 90 (they carry no sign of their own), arcminutes
+  //    and arcseconds 0 to 59, 90 only on the dot.
+  double f[3];
+  if (!ReadFields(degreesText, minutesText, secondsText, kPole, separator, f)) return RangeFailure();
+  // 5. minutes / 60 + degrees + seconds / 3600, in that order, stored once.
+  double value = Stored(
+      [](auto degrees, auto minutes, auto seconds) {
+        return minutes / kMinutesPerUnit + degrees + seconds / kSecondsOfArcPerDegree;
+      },
+      f[0], f[1], f[2]);
+  // 6. Only the sign text "-" negates: "+", "", "- " and "+-" do not.
+  if (signText == "-") value = -value;
+  // 7. -45.5000; a negative value that shows as zero has no minus.
+  return DecimalText(value, separator);
 }
 
 std::string StellariumString(std::string_view ra, std::string_view dec) {

@@ -1,19 +1,16 @@
 // The four conversions between decimal degrees and sexagesimal text, and the
 // texture corner string. Each takes the texts of a panel's controls as typed
-// and gives back the text for its result label.
+// and gives back the text for its result label. Each reads the decimal
+// separator once, at the start of the call, so calls from several threads
+// at once are safe.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace orvessa {
+#include "core/conversion_result.h"
 
-// A result text, or a range failure with the text "Error": the caller sounds
-// the beep before it shows a range failure.
-struct ConversionResult {
-  std::string text;
-  bool rangeFailure;
-};
+namespace orvessa {
 
 // Right ascension in degrees (0 to 360) to whole hours, minutes and seconds
 // of time; seconds round half to even and carry, hours never wrap.

@@ -3,21 +3,15 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "core/arithmetic.h"
 #include "core/powers_of_ten.h"
+#include "core/wide_integer.h"
 
-namespace orvessa {
+namespace orvessa::detail {
 
 namespace {
-
-// 10^0 .. 10^19 as integers; the picture uses them up to 10^18 < 2^63.
-constexpr const auto& kIntPowerOfTen = kIntegerPowerOfTen;
-
-// GCC's 128-bit integer; enough for m·5^j with m < 2^53 and j ≤ 27.
-__extension__ typedef unsigned __int128 UInt128;
 
 // The 18 leading digits are formed as a whole number below 10^18.
 constexpr int kPictureDigits = 18;
@@ -28,16 +22,19 @@ struct Dyadic {
   int exponent;
 };
 
-Dyadic Decompose(double a) {
-  const auto bits = std::bit_cast<std::uint64_t>(a);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-  if (biased == 0) return {fraction, -1074};  // subnormal
-  return {fraction | (1ULL << 52), biased - 1075};
-}
+// 5^0 .. 5^27, all below 2^63.
+constexpr auto kPowerOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
 
 // An unsigned integer of any size, just enough to compare m·2^x·5^y with
-// 2^z·5^w exactly when the 128-bit shortcut does not reach.
+// 2^z·5^w exactly where 128 bits do not reach (|k| > 27).
 class BigUnsigned {
  public:
   explicit BigUnsigned(std::uint64_t v) : limbs_{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)} {}
@@ -45,13 +42,10 @@ class BigUnsigned {
   void MultiplyByPowerOfFive(int count) {
     constexpr std::uint32_t kFiveTo13 = 1220703125;  // the largest power of five below 2^32
     for (; count >= 13; count -= 13) MultiplySmall(kFiveTo13);
-    std::uint32_t rest = 1;
-    for (; count > 0; --count) rest *= 5;
-    MultiplySmall(rest);
+    MultiplySmall(static_cast<std::uint32_t>(kPowerOfFive[static_cast<std::size_t>(count)]));
   }
 
   void ShiftLeft(int bits) {
-    const int words = bits / 32;
     const int shift = bits % 32;
     if (shift != 0) {
       std::uint32_t carry = 0;
@@ -62,7 +56,7 @@ class BigUnsigned {
       }
       if (carry != 0) limbs_.push_back(carry);
     }
-    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(words), 0);
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(bits / 32), 0);
   }
 
   // -1, 0 or 1 as *this is less than, equal to or greater than other.
@@ -94,8 +88,7 @@ class BigUnsigned {
   std::vector<std::uint32_t> limbs_;
 };
 
-// a ≥ 10^k exactly, by integers: a = m·2^q against 10^k = 2^k·5^k.
-bool IsAtLeastPowerOfTenExact(Dyadic a, int k) {
+[[gnu::noinline]] bool IsAtLeastPowerOfTenBig(Dyadic a, int k) {
   BigUnsigned left(a.significand);
   BigUnsigned right(1);
   if (k >= 0) {
@@ -111,10 +104,58 @@ bool IsAtLeastPowerOfTenExact(Dyadic a, int k) {
   return left.Compare(right) >= 0;
 }
 
-// N of the form: the count of digits before the decimal point, exactly
-// (10^(N-1) ≤ a < 10^N), for finite a > 0.
+// a ≥ 10^k exactly for |k| ≤ 27, in 128-bit integers.
+constexpr bool IsAtLeastSmallPowerOfTen(Dyadic d, int k) {
+  if (k >= 0) {
+    // m·2^q ≥ 5^k·2^k  ⇔  m·2^s ≥ 5^k with s = q - k.
+    const int s = d.exponent - k;
+    const std::uint64_t five = kPowerOfFive[static_cast<std::size_t>(k)];
+    if (s >= 0) return s >= 11 || (d.significand << s) >= five;  // m·2^11 ≥ 2^63 > 5^27 for m ≥ 2^52
+    if (-s >= 65) return false;                                    // 5^k·2^65 > 2^65 > m
+    const UInt128 right = ShiftLeft({0, five}, -s);
+    return right.hi == 0 && d.significand >= right.lo;
+  }
+  // a ≥ 10^k  ⇔  m·5^j ≥ 2^s with j = -k, s = -q - j; m·5^j < 2^53·2^63.
+  const int s = -d.exponent + k;
+  if (s <= 0) return true;
+  if (s >= 128) return false;
+  const UInt128 left = Multiply(d.significand, kPowerOfFive[static_cast<std::size_t>(-k)]);
+  return s >= 64 ? left.hi >= (1ULL << (s - 64)) : (left.hi != 0 || left.lo >= (1ULL << s));
+}
+
+constexpr Dyadic DecomposeBits(std::uint64_t bits) {
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+  if (biased == 0) return {fraction, -1074};  // subnormal
+  return {fraction | (1ULL << 52), biased - 1075};
+}
+
+// The bits of the smallest double not below 10^k, for |k| ≤ kCeilReach:
+// positive doubles order as their bits, so a ≥ 10^k exactly when a's bits
+// are at least these. From the nearest double, moved by one unit where it
+// lies below 10^k or its neighbour below does not.
+constexpr int kCeilReach = 22;
+constexpr auto kCeilPowerOfTenBits = [] {
+  constexpr double kNearest[2 * kCeilReach + 1] = {
+      1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8,
+      1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,  1e7,
+      1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21, 1e22};
+  std::array<std::uint64_t, 2 * kCeilReach + 1> bits{};
+  for (int k = -kCeilReach; k <= kCeilReach; ++k) {
+    std::uint64_t b = std::bit_cast<std::uint64_t>(kNearest[k + kCeilReach]);
+    if (!IsAtLeastSmallPowerOfTen(DecomposeBits(b), k)) ++b;
+    if (IsAtLeastSmallPowerOfTen(DecomposeBits(b - 1), k)) --b;
+    bits[static_cast<std::size_t>(k + kCeilReach)] = b;
+  }
+  return bits;
+}();
+static_assert(kCeilPowerOfTenBits[kCeilReach] == 0x3FF0000000000000ULL, "10^0 is 1.0");
+static_assert(kCeilPowerOfTenBits[kCeilReach - 1] == 0x3FB999999999999AULL, "the double just above 0.1");
+
+// N: the count of digits before the decimal point, exactly (10^(N-1) ≤ a <
+// 10^N), for finite a > 0.
 int DigitsBeforePoint(double a) {
-  const Dyadic d = Decompose(a);
+  const Dyadic d = DecomposeBits(std::bit_cast<std::uint64_t>(a));
   // floor(log2 a), then floor(log10 2^b) from 78913 / 2^18 ≈ log10 2; the
   // estimate is within one of the truth, and the loops settle it.
   const int binary = d.exponent + 63 - std::countl_zero(d.significand);
@@ -124,71 +165,119 @@ int DigitsBeforePoint(double a) {
   return n;
 }
 
+// x / 10^j for x < 2^60 and 1 ≤ j ≤ 18, by multiplying with a rounded-up
+// reciprocal (T. Granlund and P. Montgomery, "Division by invariant integers
+// using multiplication", 1994, theorem 4.2, for 60-bit dividends):
+// m = floor(2^(60 + l) / 10^j) + 1 with l the bit length of 10^j, and
+// x / 10^j = floor(m x / 2^(60 + l)). No branch on j, which varies.
+struct PowerOfTenDivisor {
+  std::uint64_t multiplier;
+  int shift;  // 60 + l - 64
+};
+
+constexpr auto kPowerOfTenDivisors = [] {
+  std::array<PowerOfTenDivisor, 19> divisors{};
+  for (std::size_t j = 1; j < divisors.size(); ++j) {
+    const int zeros = std::countl_zero(kIntegerPowerOfTen[j]);
+    // 2^(60 + l) / 10^j = 2^124 / (10^j · 2^zeros), since l + zeros = 64.
+    const std::uint64_t quotient = Divide(1ULL << 60, 0, kIntegerPowerOfTen[j] << zeros).quotient;
+    divisors[j] = {quotient + 1, 60 + (64 - zeros) - 64};
+  }
+  return divisors;
+}();
+
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int j) {
+  const PowerOfTenDivisor& divisor = kPowerOfTenDivisors[static_cast<std::size_t>(j)];
+  return Multiply(x, divisor.multiplier).hi >> divisor.shift;
+}
+static_assert(kPowerOfTenDivisors[1].shift == 0 && kPowerOfTenDivisors[18].shift == 56, "shifts of 10 and 10^18");
+
+// The 18-digit picture of a > 0 with N digits before the point: a ×
+// 10^(18-N) in the extended format, rounded to a whole number, ties to even.
+std::uint64_t Picture(double a, int n) {
+  std::uint64_t picture;
+  if (ScaleByPowerOfTen(FastExtended::FromDouble(a), kPictureDigits - n).RoundToWhole(picture)) return picture;
+  return ScaleByPowerOfTen(Extended::FromDouble(a), kPictureDigits - n).RoundToWhole().WholeToUnsigned();
+}
+
+// A whole |v| below 10^precision: its form is the integer itself, since no
+// digit past the precision exists to round on.
+bool WholeNumberForm(double v, int precision, DecimalForm& form) {
+  std::uint64_t whole;
+  if (!WholeMagnitude(v, kIntegerPowerOfTen[static_cast<std::size_t>(precision)], whole) || whole == 0) return false;
+  int n = 1;
+  while (n < precision && whole >= kIntegerPowerOfTen[static_cast<std::size_t>(n)]) ++n;
+  int count = n;
+  while (whole % 10 == 0) {
+    whole /= 10;
+    --count;
+  }
+  form.exponent = n;
+  form.negative = std::signbit(v);
+  form.count = count;
+  form.digits = whole;
+  return true;
+}
+
 }  // namespace
 
 bool IsAtLeastPowerOfTen(double a, int k) {
-  // 10^0 .. 10^27 are exact in the extended format: one comparison decides.
-  if (k >= 0 && k <= 27) return static_cast<long double>(a) >= kPowerOfTen[k];
-  const Dyadic d = Decompose(a);
-  if (k < 0 && k >= -27) {
-    // a ≥ 10^k  ⇔  m·5^j ≥ 2^s with j = -k, s = -q - j; m·5^j < 2^53·2^63.
-    const int s = -d.exponent + k;
-    if (s <= 0) return true;
-    if (s >= 128) return false;
-    UInt128 five = 1;
-    for (int j = -k; j > 0; --j) five *= 5;
-    return static_cast<UInt128>(d.significand) * five >= (static_cast<UInt128>(1) << s);
-  }
-  return IsAtLeastPowerOfTenExact(d, k);
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  if (k >= -kCeilReach && k <= kCeilReach) return bits >= kCeilPowerOfTenBits[static_cast<std::size_t>(k + kCeilReach)];
+  const Dyadic d = DecomposeBits(bits);
+  if (k >= -27 && k <= 27) return IsAtLeastSmallPowerOfTen(d, k);
+  return IsAtLeastPowerOfTenBig(d, k);
 }
 
 DecimalForm MakeDecimalForm(double v, int precision, int decimals) {
-  assert(precision >= 1 && precision < kPictureDigits && std::isfinite(v));
+  assert(precision >= 1 && precision < kPictureDigits && decimals >= 0);
   DecimalForm form;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const std::uint64_t magnitudeBits = bits & ~(1ULL << 63);
+  assert((magnitudeBits >> 52) != 0x7FF);
 
   // 1. Zero, of either sign: exponent 0, no sign, no digits.
-  if (v == 0) return form;
+  if (magnitudeBits == 0) return form;
+  // Whole numbers within the precision (every part of a sexagesimal text):
+  // the picture would be the integer followed by zeros.
+  if (WholeNumberForm(v, precision, form)) return form;
 
-  // 2. The 18-digit picture: scale |v| by 10^(18-N) in the extended format
-  //    and round to a whole number, ties to even (the guard of the caller
-  //    holds rounding to nearest). A carry up to 10^18 adds a digit.
-  const double a = std::fabs(v);
+  // 2. The 18-digit picture, N exact; a carry up to 10^18 adds a digit.
+  const double a = std::bit_cast<double>(magnitudeBits);
   int exponent = DigitsBeforePoint(a);
-  const long double scaled = ScaleByPowerOfTen(a, kPictureDigits - exponent);
-  auto picture = static_cast<std::uint64_t>(__builtin_llrintl(scaled));
-  if (picture == kIntPowerOfTen[kPictureDigits]) {
-    picture = kIntPowerOfTen[kPictureDigits - 1];
+  std::uint64_t picture = Picture(a, exponent);
+  if (picture == kIntegerPowerOfTen[kPictureDigits]) {
+    picture = kIntegerPowerOfTen[kPictureDigits - 1];
     ++exponent;
   }
-  assert(picture >= kIntPowerOfTen[kPictureDigits - 1] && picture < kIntPowerOfTen[kPictureDigits]);
+  assert(picture >= kIntegerPowerOfTen[kPictureDigits - 1] && picture < kIntegerPowerOfTen[kPictureDigits]);
 
   // 3. k: the digits up to the last decimal to write, at most `precision`.
   //    Below 0 not even the first digit shows: the form of zero.
-  int k = exponent + decimals;
-  if (k < 0) return form;
-  if (k > precision) k = precision;
+  if (exponent + decimals < 0) return form;
+  int k = exponent + decimals < precision ? exponent + decimals : precision;
 
   // 4. Round at digit k on the digit after it: a tie goes away from zero,
   //    since this acts on the magnitude. A carry out of d1 leaves "1".
-  std::uint64_t head = picture / kIntPowerOfTen[kPictureDigits - k];
-  const auto next = (picture / kIntPowerOfTen[kPictureDigits - 1 - k]) % 10;
-  if (next >= 5 && ++head == kIntPowerOfTen[k]) {
+  const std::uint64_t headAndNext = DivideByPowerOfTen(picture, kPictureDigits - 1 - k);
+  std::uint64_t head = headAndNext / 10;
+  if (headAndNext % 10 >= 5 && ++head == kIntegerPowerOfTen[static_cast<std::size_t>(k)]) {
     head = 1;
     k = 1;
     ++exponent;
   }
 
   // 5. Drop trailing zeros; nothing left is zero, without sign.
-  while (k > 0 && head % 10 == 0) {
+  if (head == 0) return form;
+  while (head % 10 == 0) {
     head /= 10;
     --k;
   }
-  if (k == 0) return form;
   form.exponent = exponent;
-  form.negative = v < 0;
+  form.negative = (bits >> 63) != 0;
   form.count = k;
-  for (int i = k; i-- > 0; head /= 10) form.digits[i] = static_cast<char>('0' + head % 10);
+  form.digits = head;
   return form;
 }
 
-}  // namespace orvessa
+}  // namespace orvessa::detail

@@ -77,6 +77,30 @@ TARGETS = {
     "dms_to_decimal": DMS_TO_DECIMAL,
 }
 
+
+def operands(a, b, d=0x3FB999999999999A):
+    """Two extended operands (sign and exponent, significand) and a double's
+    bits, laid out as the data provider reads them: from the end, each value
+    little-endian."""
+    le = lambda v, n: v.to_bytes(n, "little")
+    return le(d, 8) + le(b[1], 8) + le(b[0], 2) + le(a[1], 8) + le(a[0], 2)
+
+
+TOP = 1 << 63
+EXTENDED = {
+    "one-third": operands((0x3FFF, TOP), (0x4000, 0xC000000000000000)),
+    "tie-at-bit-65": operands((0x3FFF, TOP), (0x3FBF, TOP)),
+    "carry-out": operands((0x3FFF, 0xFFFFFFFFFFFFFFFF), (0x3FBF, TOP)),
+    "cancellation": operands((0x3FFF, TOP | 1), (0xBFFF, TOP)),
+    "subnormal-result": operands((0x0001, TOP | 3), (0x3FFD, TOP)),
+    "overflow": operands((0x7FFE, 0xFFFFFFFFFFFFFFFF), (0x7FFE, 0xFFFFFFFFFFFFFFFF)),
+    "infinities": operands((0x7FFF, TOP), (0xFFFF, TOP), 0x7FF0000000000000),
+    "zeros": operands((0x8000, 0), (0x0000, 0), 0x8000000000000000),
+    "subnormal-double": operands((0x3BCC, TOP), (0x0000, 1), 0x000FFFFFFFFFFFFF),
+}
+
+TARGETS["extended"] = EXTENDED
+
 for target, seeds in TARGETS.items():
     folder = ROOT / target
     folder.mkdir(parents=True, exist_ok=True)

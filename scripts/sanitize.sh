@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 build=${SANITIZE_BUILD:-build-asan}
 jobs=${JOBS:-$(nproc)}
 
+# Asserts stay on: the asan preset's flags have no -DNDEBUG.
 cmake --preset asan -B "$build" > /dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -5,10 +5,38 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/errors.h"
 #include "core/number_text.h"
+#include "tests/core/implementations.h"
 
 namespace orvessa {
 namespace {
+
+using testing::AllImplementations;
+using testing::Implementation;
+
+// Each table runs against the product and, on x86, the x87 reference, with
+// the separator handed over as the program hands over the user's one.
+class Conversions : public ::testing::TestWithParam<const Implementation*> {
+ protected:
+  const Implementation& impl() const { return *GetParam(); }
+  ConversionResult DecimalToHMS(std::string_view text, char separator = '.') const {
+    return impl().decimalToHms(text, separator);
+  }
+  ConversionResult DecimalToDMS(std::string_view text, char separator = '.') const {
+    return impl().decimalToDms(text, separator);
+  }
+  ConversionResult HMSToDecimal(std::string_view h, std::string_view m, std::string_view s, char separator = '.') const {
+    return impl().hmsToDecimal(h, m, s, separator);
+  }
+  ConversionResult DMSToDecimal(std::string_view sign, std::string_view d, std::string_view m, std::string_view s,
+                                char separator = '.') const {
+    return impl().dmsToDecimal(sign, d, m, s, separator);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Implementations, Conversions, ::testing::ValuesIn(AllImplementations()),
+                         testing::ImplementationName);
 
 constexpr const char* kRangeFailure = nullptr;  // expected: beep and "Error"
 
@@ -33,7 +61,7 @@ struct OneFieldCase {
   const char* expected;
 };
 
-TEST(DecimalToHMS, ConvertsRightAscension) {
+TEST_P(Conversions, DecimalToHMSConvertsRightAscension) {
   const OneFieldCase cases[] = {
       {"zero", "0", "0h 0m 0s"},
       {"negative zero is 0", "-0", "0h 0m 0s"},
@@ -52,7 +80,7 @@ TEST(DecimalToHMS, ConvertsRightAscension) {
   for (const auto& c : cases) EXPECT_EQ(Outcome([&] { return DecimalToHMS(c.input); }), Expected(c.expected)) << c.note;
 }
 
-TEST(DecimalToDMS, ConvertsDeclination) {
+TEST_P(Conversions, DecimalToDMSConvertsDeclination) {
   const OneFieldCase cases[] = {
       {"positive", "45.5", "45\u00B0 30' 0\""},
       {"negative", "-45.5", "-45\u00B0 30' 0\""},
@@ -77,7 +105,7 @@ TEST(DecimalToDMS, ConvertsDeclination) {
   for (const auto& c : cases) EXPECT_EQ(Outcome([&] { return DecimalToDMS(c.input); }), Expected(c.expected)) << c.note;
 }
 
-TEST(DecimalToSexagesimal, LetsParseFailuresPass) {
+TEST_P(Conversions, DecimalToSexagesimalLetsParseFailuresPass) {
   const struct {
     const char* input;
     const char* message;
@@ -100,7 +128,7 @@ struct HmsCase {
   const char* expected;
 };
 
-TEST(HMSToDecimal, ConvertsRightAscension) {
+TEST_P(Conversions, HMSToDecimalConvertsRightAscension) {
   const HmsCase cases[] = {
       {"zero", "0", "0", "0", "0.0000"},
       {"typical", "8", "13", "49", "123.4542"},
@@ -141,7 +169,7 @@ struct DmsCase {
   const char* expected;
 };
 
-TEST(DMSToDecimal, ConvertsDeclination) {
+TEST_P(Conversions, DMSToDecimalConvertsDeclination) {
   const DmsCase cases[] = {
       {"positive", "+", "45", "30", "0", "45.5000"},
       {"negative", "-", "45", "30", "0", "-45.5000"},
@@ -156,8 +184,12 @@ TEST(DMSToDecimal, ConvertsDeclination) {
       {"negated zero shows no minus", "-", "0", "0", "0", "0.0000"},
       {"negative that shows as zero", "-", "0", "0", "0.1", "0.0000"},
       {"negative that rounds to one unit", "-", "0", "0", "0.2", "-0.0001"},
-      {"only the text - negates", "", "45", "30", "0", "45.5000"},
+      {"an empty sign text does not negate", "", "45", "30", "0", "45.5000"},
       {"a longer sign text does not negate", "- ", "45", "30", "0", "45.5000"},
+      {"two signs do not negate", "+-", "45", "30", "0", "45.5000"},
+      {"a blank before the minus does not negate", " -", "45", "30", "0", "45.5000"},
+      {"a sign text is never parsed", "-x", "45", "30", "0", "45.5000"},
+      {"range failure whatever the sign text", "- ", "91", "0", "0", kRangeFailure},
       {"90 with half an arcsecond", "+", "90", "0", "0.5", kRangeFailure},
       {"90 with an arcminute", "+", "90", "1", "0", kRangeFailure},
       {"above 90", "+", "91", "0", "0", kRangeFailure},
@@ -173,13 +205,15 @@ TEST(DMSToDecimal, ConvertsDeclination) {
   }
 }
 
-TEST(Conversions, FollowTheDecimalSeparator) {
-  SetDecimalSeparator(',');
-  EXPECT_EQ(Outcome([] { return HMSToDecimal("0", "50", "0"); }), "12,5000");
-  EXPECT_EQ(Outcome([] { return DMSToDecimal("-", "5", "15", "0"); }), "-5,2500");
-  EXPECT_EQ(Outcome([] { return DecimalToHMS("1,5"); }), "0h 6m 0s");
-  EXPECT_EQ(Outcome([] { return DecimalToDMS("1.5"); }), "parse failure: '1.5' is not a valid floating point value");
-  SetDecimalSeparator('.');
+TEST_P(Conversions, FollowTheDecimalSeparator) {
+  EXPECT_EQ(Outcome([&] { return HMSToDecimal("0", "50", "0", ','); }), "12,5000");
+  EXPECT_EQ(Outcome([&] { return HMSToDecimal("0,5", "0", "0", ','); }), "7,5000");
+  EXPECT_EQ(Outcome([&] { return DMSToDecimal("-", "5", "15", "0", ','); }), "-5,2500");
+  EXPECT_EQ(Outcome([&] { return DecimalToHMS("1,5", ','); }), "0h 6m 0s");
+  EXPECT_EQ(Outcome([&] { return DecimalToDMS("1.5", ','); }),
+            "parse failure: '1.5' is not a valid floating point value");
+  EXPECT_EQ(Outcome([&] { return HMSToDecimal("1,5", "0", "0", '.'); }),
+            "parse failure: '1,5' is not a valid floating point value");
 }
 
 TEST(StellariumString, JoinsTheTwoLabelTextsWithAPoint) {

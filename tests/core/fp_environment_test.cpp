@@ -1,43 +1,25 @@
-// The core leaves the caller's floating-point environment as it found it
-// (x87 control word, x87 exception flags, MXCSR), also when it throws, and
-// computes the same results whatever rounding or precision the caller set.
+// The core touches no floating-point state: run with every exception
+// trapping (a SIGFPE would end the test), under each rounding mode and, on
+// x86, each x87 precision control, it gives the same results as under the
+// settings a program starts with, and leaves the settings as they were.
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/conversions.h"
+#include "core/errors.h"
 #include "core/number_text.h"
 
 namespace orvessa {
 namespace {
 
-struct Environment {
-  std::uint16_t x87Control;
-  std::uint16_t x87Flags;  // exception flags, stack fault, error summary
-  std::uint32_t mxcsr;
-
-  static Environment Read() {
-    Environment e{};
-    std::uint16_t status;
-    asm volatile("fnstcw %0" : "=m"(e.x87Control));
-    asm volatile("fnstsw %0" : "=m"(status));
-    asm volatile("stmxcsr %0" : "=m"(e.mxcsr));
-    e.x87Flags = status & 0xFF;
-    return e;
-  }
-  bool operator==(const Environment&) const = default;
-};
-
-void SetX87Control(std::uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
-void SetMxcsr(std::uint32_t m) { asm volatile("ldmxcsr %0" : : "m"(m)); }
-
 // Each call yields a text: its result, or the message of what it threw.
-using Call = std::function<std::string()>;
-
-std::string Outcome(const Call& call) {
+std::string Outcome(const std::function<std::string()>& call) {
   try {
     return call();
   } catch (const std::exception& e) {
@@ -47,66 +29,143 @@ std::string Outcome(const Call& call) {
 
 std::string Text(double v) { return FormatWhole(v) + " / " + FormatFixed4(v); }
 
-const std::vector<std::pair<const char*, Call>>& Calls() {
-  static const std::vector<std::pair<const char*, Call>> calls = {
+// Calls that reach every tier of the arithmetic: short and long digit runs,
+// subnormal and overflowing values, ties, carries and every error.
+std::vector<std::string> Results() {
+  const std::pair<const char*, std::function<std::string()>> calls[] = {
       {"parse", [] { return Text(ParseNumber("123.456")); }},
       {"parse inexact", [] { return Text(ParseNumber("0.30005")); }},
-      {"parse tiny", [] { return Text(ParseNumber("1e-320")); }},
+      {"parse long", [] { return Text(ParseNumber("3.14159265358979323846264338327950288")); }},
+      {"parse subnormal", [] { return Text(ParseNumber("1e-320")); }},
+      {"parse large", [] { return Text(ParseNumber("1.7976931348623157e308")); }},
       {"parse fails", [] { return Text(ParseNumber(" 12x ")); }},
       {"parse overflows", [] { return Text(ParseNumber("1e400")); }},
       {"parse beyond extended", [] { return Text(ParseNumber("1e4999")); }},
       {"format ties", [] { return FormatFixed4(0.03125) + FormatFixed4(100.00555) + FormatWhole(1e-5); }},
+      {"format far", [] { return FormatWhole(1e300) + FormatWhole(4.9e-324) + FormatFixed4(-12345678.9); }},
       {"whole part", [] { return Text(WholePart(-2.9)); }},
-      {"round", [] { return Text(RoundHalfEven(52.5)); }},
+      {"round", [] { return Text(RoundHalfEven(52.5)) + Text(RoundHalfEven(-0.4)); }},
       {"round fails", [] { return Text(RoundHalfEven(1e300)); }},
-      {"hms", [] { return DecimalToHMS("45.5").text + DecimalToHMS("123.456").text; }},
-      {"dms", [] { return DecimalToDMS("-10.99999").text; }},
+      {"hms", [] { return DecimalToHMS("45.5").text + DecimalToHMS("123.456").text + DecimalToHMS("1e-320").text; }},
+      {"dms subnormal", [] { return DecimalToDMS("-1e-320").text + DMSToDecimal("-", "1e-310", "1e-320", "0").text; }},
+      {"dms", [] { return DecimalToDMS("-10.99999").text + DecimalToDMS("-0").text; }},
       {"to decimal", [] { return HMSToDecimal("8", "13", "49").text + DMSToDecimal("-", "5", "23", "28").text; }},
+      {"to decimal tiny", [] { return HMSToDecimal("1e-300", "0", "1e-310").text; }},
       {"to decimal fails", [] { return HMSToDecimal("12", "abc", "0").text; }},
   };
-  return calls;
+  std::vector<std::string> results;
+  for (const auto& [name, call] : calls) results.push_back(std::string(name) + ": " + Outcome(call));
+  return results;
 }
 
-class FpEnvironment : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = Environment::Read(); }
-  void TearDown() override {
-    SetX87Control(saved_.x87Control);
-    SetMxcsr(saved_.mxcsr);
-    std::feclearexcept(FE_ALL_EXCEPT);
-  }
-  Environment saved_{};
-};
+#if defined(__x86_64__) || defined(__i386__)
+// x87 precision control, bits 8-9 of the control word: 24, 53 and 64 bits.
+constexpr std::uint16_t kPrecisionControls[] = {0x0000, 0x0200, 0x0300};
 
-TEST_F(FpEnvironment, IsUnchangedAfterEveryCall) {
-  for (bool flagsBefore : {false, true}) {
-    for (const auto& [name, call] : Calls()) {
-      std::feclearexcept(FE_ALL_EXCEPT);
-      if (flagsBefore) std::feraiseexcept(FE_INEXACT | FE_UNDERFLOW);
-      const Environment before = Environment::Read();
-      Outcome(call);
-      EXPECT_EQ(Environment::Read(), before) << name << (flagsBefore ? " with flags set" : " with flags clear");
+std::uint16_t X87Control() {
+  std::uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control));
+  return control;
+}
+void SetX87Control(std::uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); }
+
+// MXCSR, whose flags include the denormal operand flag that fetestexcept
+// does not report: an SSE comparison with a subnormal double sets it.
+std::uint32_t Mxcsr() {
+  std::uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  return mxcsr;
+}
+
+// On 32-bit x86 every double a call returns passes through the x87 stack.
+// The unit loads and stores it exactly at any precision control, but an
+// emulator may round it there (qemu does); where it does, the calling
+// convention, not the core, changes the doubles, and that precision is left
+// out.
+bool DoublesPassTheX87Exactly() {
+#if defined(__i386__)
+  // 123.456 through the x87 stack, compared as integer words (a compiler
+  // may compare doubles through the x87 stack too).
+  const std::uint32_t in[2] = {0x1A9FBE77u, 0x405EDD2Fu};
+  std::uint32_t out[2] = {0, 0};
+  asm volatile("fldl %1\n\tfstpl %0" : "=m"(out) : "m"(in));
+  return out[0] == in[0] && out[1] == in[1];
+#else
+  return true;
+#endif
+}
+#else
+constexpr std::uint16_t kPrecisionControls[] = {0};
+#endif
+
+#if defined(__GLIBC__) && defined(FE_ALL_EXCEPT)
+// Every exception traps. On 32-bit x86 a double comes back from a call in
+// the x87 unit's stack, whose store of a subnormal signals underflow even
+// when exact; that is the calling convention's, not the core's, so there the
+// underflow trap stays off.
+#if defined(__i386__)
+constexpr int kTrapped = FE_ALL_EXCEPT & ~FE_UNDERFLOW;
+#else
+constexpr int kTrapped = FE_ALL_EXCEPT;
+#endif
+#endif
+
+TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
+#if defined(__GLIBC__) && defined(FE_ALL_EXCEPT)
+  const std::vector<std::string> expected = Results();
+  EXPECT_EQ(expected[0], "parse: 123.456 / 123.4560");
+  std::fenv_t saved;
+  ASSERT_EQ(std::fegetenv(&saved), 0);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  if (feenableexcept(kTrapped) == -1) {
+    std::fesetenv(&saved);
+    GTEST_SKIP() << "this host cannot trap floating-point exceptions";
+  }
+  const int roundings[] = {FE_TONEAREST,
+#ifdef FE_UPWARD
+                           FE_UPWARD,
+#endif
+#ifdef FE_DOWNWARD
+                           FE_DOWNWARD,
+#endif
+#ifdef FE_TOWARDZERO
+                           FE_TOWARDZERO
+#endif
+  };
+  for (const int rounding : roundings) {
+    for (const std::uint16_t precision : kPrecisionControls) {
+      ASSERT_EQ(std::fesetround(rounding), 0);
+#if defined(__x86_64__) || defined(__i386__)
+      SetX87Control(static_cast<std::uint16_t>((X87Control() & ~0x0300) | precision));
+      if (!DoublesPassTheX87Exactly()) {
+        std::feclearexcept(FE_ALL_EXCEPT);  // the probe's own inexact store
+        continue;
+      }
+#endif
+      std::fenv_t before;
+      std::fegetenv(&before);
+#if defined(__x86_64__) || defined(__i386__)
+      const std::uint32_t mxcsrBefore = Mxcsr();
+#endif
+      const std::vector<std::string> got = Results();
+#if defined(__x86_64__) || defined(__i386__)
+      EXPECT_EQ(Mxcsr(), mxcsrBefore) << "the SSE control and status register changed";
+#endif
+      std::fenv_t after;
+      std::fegetenv(&after);
+      EXPECT_EQ(got, expected) << "rounding " << rounding << ", precision control " << precision;
+      EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << "a flag was raised";
+#if defined(__x86_64__) || defined(__i386__)
+      EXPECT_EQ(X87Control() & 0x0F3F, (before.__control_word & 0x0F3F));
+#endif
+      EXPECT_EQ(std::fegetround(), rounding);
+      EXPECT_EQ(fegetexcept(), kTrapped);
     }
   }
-}
-
-TEST_F(FpEnvironment, ResultsDoNotDependOnTheCallersSettings) {
-  std::vector<std::string> reference;
-  for (const auto& [name, call] : Calls()) reference.push_back(Outcome(call));
-  EXPECT_EQ(reference[0], "123.456 / 123.4560");
-
-  // x87: double precision, rounding upward, overflow unmasked; SSE: round
-  // toward zero with flush to zero. None of it may leak into the rules.
-  const std::uint16_t hostileX87 = (saved_.x87Control & ~0x0F3F) | 0x0200 | 0x0800 | 0x0037;
-  const std::uint32_t hostileSse = (saved_.mxcsr & ~0xE000u) | 0x6000 | 0x8000;
-  SetX87Control(hostileX87);
-  SetMxcsr(hostileSse);
-  const Environment before = Environment::Read();
-  std::size_t i = 0;
-  for (const auto& [name, call] : Calls()) {
-    EXPECT_EQ(Outcome(call), reference[i++]) << name;
-    EXPECT_EQ(Environment::Read(), before) << name;
-  }
+  std::fesetenv(&saved);
+#else
+  GTEST_SKIP() << "feenableexcept is a glibc extension";
+#endif
 }
 
 }  // namespace

@@ -11,17 +11,28 @@
 #include <string>
 
 #include "core/decimal_form.h"
-#include "core/number_text.h"
+#include "core/errors.h"
+#include "tests/core/implementations.h"
 
 namespace orvessa {
 namespace {
 
-// Sets the decimal separator for one test and puts "." back afterwards.
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char separator) { SetDecimalSeparator(separator); }
-  ~SeparatorScope() { SetDecimalSeparator('.'); }
+using testing::AllImplementations;
+using testing::Implementation;
+
+// Each table runs against the product and, on x86, the x87 reference.
+class NumberText : public ::testing::TestWithParam<const Implementation*> {
+ protected:
+  const Implementation& impl() const { return *GetParam(); }
+  double ParseNumber(const std::string& text, char separator = '.') const { return impl().parseNumber(text, separator); }
+  std::string FormatWhole(double v, char separator = '.') const { return impl().formatWhole(v, separator); }
+  std::string FormatFixed4(double v, char separator = '.') const { return impl().formatFixed4(v, separator); }
+  double WholePart(double v) const { return impl().wholePart(v); }
+  double RoundHalfEven(double v) const { return impl().roundHalfEven(v); }
 };
+
+INSTANTIATE_TEST_SUITE_P(Implementations, NumberText, ::testing::ValuesIn(AllImplementations()),
+                         testing::ImplementationName);
 
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -31,7 +42,7 @@ struct ParseCase {
   double expected;
 };
 
-TEST(ParseNumber, ReadsNumbers) {
+TEST_P(NumberText, ParseNumberReadsNumbers) {
   const double kNegativeZero = -0.0;
   const ParseCase cases[] = {
       {"plain", "12.5", 12.5},
@@ -68,10 +79,12 @@ TEST(ParseNumber, ReadsNumbers) {
   }
 }
 
-TEST(ParseNumber, MatchesCorrectRoundingWhereTheTwoRoundingsAgree) {
+TEST_P(NumberText, ParseNumberMatchesCorrectRoundingWhereTheTwoRoundingsAgree) {
   // Up to 19 digits and |e| ≤ 27 the procedure rounds the exact value once to
   // the extended format and once to double; strtold does the first rounding
-  // exactly, so the two must agree bit for bit.
+  // exactly, so the two must agree bit for bit where long double is that
+  // format.
+  if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not the 80-bit format here";
   const char* texts[] = {"0.30005", "359.99995", "8.2304", "-45.5", "9007199254740993",
                          "1234567890.123456789", "0.000000000000000000000000001"};
   for (const char* text : texts) {
@@ -80,11 +93,11 @@ TEST(ParseNumber, MatchesCorrectRoundingWhereTheTwoRoundingsAgree) {
   }
 }
 
-TEST(ParseNumber, RefusesTextsThatAreNotNumbers) {
+TEST_P(NumberText, ParseNumberRefusesTextsThatAreNotNumbers) {
   const std::string cases[] = {
       "",        " ",      "+",       "-",       "1,5",     "1 000", "1.2.3", "\t1",   "1\t",
       "INF",     "NAN",    "0x10",    "--1",     "- 1",     "1-",    "1 e5",  "e5",    "1e5000",
-      "1e4999",  "9e4999", "1e+-5",   "1e5.",    "1..",     "++1",   "1e5e",  "١",     "\xC2\xA0" "1",
+      "1e4999",  "9e4999", "1e+-5",   "+-1",    "-+1",   " - 1",  "- ",   "1e5.",    "1..",     "++1",   "1e5e",  "١",     "\xC2\xA0" "1",
       std::string("1\0", 2), std::string(5000, '9'), std::string(1000000, '1'),
   };
   for (const auto& text : cases) {
@@ -99,7 +112,7 @@ TEST(ParseNumber, RefusesTextsThatAreNotNumbers) {
   }
 }
 
-TEST(ParseNumber, MessagesQuoteTheTextAsTyped) {
+TEST_P(NumberText, ParseNumberMessagesQuoteTheTextAsTyped) {
   EXPECT_THROW(
       {
         try {
@@ -118,7 +131,7 @@ TEST(ParseNumber, MessagesQuoteTheTextAsTyped) {
   }
 }
 
-TEST(ParseNumber, OverflowsBeyondDoubleWithinExtended) {
+TEST_P(NumberText, ParseNumberOverflowsBeyondDoubleWithinExtended) {
   for (const char* text : {"1e499", "1e0500", "-1e400", "1.8e308", "1e4931"}) {
     try {
       ParseNumber(text);
@@ -129,12 +142,11 @@ TEST(ParseNumber, OverflowsBeyondDoubleWithinExtended) {
   }
 }
 
-TEST(ParseNumber, FollowsTheDecimalSeparator) {
-  SeparatorScope comma(',');
-  EXPECT_EQ(ParseNumber("1,5"), 1.5);
-  EXPECT_EQ(ParseNumber(" -12,25e1 "), -122.5);
+TEST_P(NumberText, ParseNumberFollowsTheDecimalSeparator) {
+  EXPECT_EQ(ParseNumber("1,5", ','), 1.5);
+  EXPECT_EQ(ParseNumber(" -12,25e1 ", ','), -122.5);
   try {
-    ParseNumber("1.5");
+    ParseNumber("1.5", ',');
     ADD_FAILURE();
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'1.5' is not a valid floating point value");
@@ -147,7 +159,7 @@ struct FormatCase {
   const char* expected;
 };
 
-TEST(FormatWhole, WritesGeneralForm) {
+TEST_P(NumberText, FormatWholeWritesGeneralForm) {
   const FormatCase cases[] = {
       {"zero", 0, "0"},
       {"negative zero", -0.0, "0"},
@@ -170,7 +182,7 @@ TEST(FormatWhole, WritesGeneralForm) {
   for (const auto& c : cases) EXPECT_EQ(FormatWhole(c.value), c.expected) << c.name;
 }
 
-TEST(FormatFixed4, WritesFourDecimals) {
+TEST_P(NumberText, FormatFixed4WritesFourDecimals) {
   const FormatCase cases[] = {
       {"zero", 0, "0.0000"},
       {"negative zero", -0.0, "0.0000"},
@@ -200,15 +212,15 @@ TEST(FormatFixed4, WritesFourDecimals) {
   for (const auto& c : cases) EXPECT_EQ(FormatFixed4(c.value), c.expected) << c.name;
 }
 
-TEST(FormatFixed4, FollowsTheDecimalSeparator) {
-  SeparatorScope comma(',');
-  EXPECT_EQ(FormatFixed4(12.5), "12,5000");
-  EXPECT_EQ(FormatFixed4(-5.25), "-5,2500");
-  EXPECT_EQ(FormatWhole(0.5), "0,5");
-  EXPECT_EQ(FormatWhole(1.5e20), "1,5E20");
+TEST_P(NumberText, FormatFollowsTheDecimalSeparator) {
+  EXPECT_EQ(FormatFixed4(12.5, ','), "12,5000");
+  EXPECT_EQ(FormatFixed4(-5.25, ','), "-5,2500");
+  EXPECT_EQ(FormatWhole(0.5, ','), "0,5");
+  EXPECT_EQ(FormatWhole(1.5e20, ','), "1,5E20");
+  EXPECT_EQ(FormatFixed4(12345678.9, ','), "1,234568E7");
 }
 
-TEST(WholePart, CutsTowardZeroKeepingTheSign) {
+TEST_P(NumberText, WholePartCutsTowardZeroKeepingTheSign) {
   const struct {
     double value, expected;
   } cases[] = {{2.9, 2}, {-2.9, -2}, {0.99999, 0}, {-0.5, -0.0}, {-0.0, -0.0}, {1e300, 1e300}, {59.999, 59}};
@@ -216,7 +228,7 @@ TEST(WholePart, CutsTowardZeroKeepingTheSign) {
   EXPECT_EQ(FormatWhole(WholePart(-0.5)), "0");
 }
 
-TEST(RoundHalfEven, SendsTiesToTheEvenNeighbour) {
+TEST_P(NumberText, RoundHalfEvenSendsTiesToTheEvenNeighbour) {
   const struct {
     double value, expected;
   } cases[] = {{0.5, 0},    {1.5, 2},   {2.5, 2},    {52.5, 52}, {58.5, 58}, {59.5, 60},
@@ -225,7 +237,7 @@ TEST(RoundHalfEven, SendsTiesToTheEvenNeighbour) {
   for (const auto& c : cases) EXPECT_TRUE(SameDouble(RoundHalfEven(c.value), c.expected)) << c.value;
 }
 
-TEST(RoundHalfEven, FailsOutsideTheSigned64BitRange) {
+TEST_P(NumberText, RoundHalfEvenFailsOutsideTheSigned64BitRange) {
   EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), -9223372036854775808.0);
   for (double v : {9223372036854775808.0, -1e19, std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::infinity()}) {
@@ -251,7 +263,7 @@ TEST(DecimalForm, DecidesPowersOfTenExactly) {
       char exact[1100];
       std::snprintf(exact, sizeof exact, "%.800e", a);
       const int decimalExponent = std::atoi(std::strchr(exact, 'e') + 1);
-      EXPECT_EQ(IsAtLeastPowerOfTen(a, k), decimalExponent >= k) << exact << " against 1e" << k;
+      EXPECT_EQ(detail::IsAtLeastPowerOfTen(a, k), decimalExponent >= k) << exact << " against 1e" << k;
     }
   }
 }

@@ -1,6 +1,6 @@
 // Keeps the caller's floating-point environment intact across a call into the
-// core, and gives the core the environment its rounding rules are written for
-// (x87 extended precision, round to nearest, all errors masked) while it runs.
+// x87 reference, and gives the x87 unit the environment the rounding rules are
+// written for (extended precision, round to nearest, all errors masked).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 #error "the floating-point environment guard is written for the x87 unit"
 #endif
 
-namespace orvessa {
+namespace orvessa::x87 {
 
 // RAII: on entry, notes the x87 control and status words and MXCSR, and
 // switches to the working settings if the caller's differ; on exit (also
@@ -68,13 +68,26 @@ class FpEnvironmentGuard {
   static void SetMxcsr(std::uint32_t mxcsr) noexcept {
     asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
   }
-  // Puts back the exception flags of `status`; out of line, as the common
-  // case (no flag was new) never needs it.
-  static void RestoreX87Flags(std::uint16_t status) noexcept;
+  // Puts back the exception flags of `status`.
+  [[gnu::noinline]] static void RestoreX87Flags(std::uint16_t status) noexcept {
+    if ((status & kX87Flags) == 0) {
+      asm volatile("fnclex" : : : "memory");
+      return;
+    }
+    // The flags can only be set by loading a whole environment image. In the
+    // 28-byte protected-mode image the status word sits at byte offset 4.
+    struct X87Environment {
+      std::uint16_t control, pad0, status, pad1;
+      std::uint32_t rest[5];
+    } env;
+    asm volatile("fnstenv %0" : "=m"(env) : : "memory");
+    env.status = static_cast<std::uint16_t>((env.status & ~kX87Flags) | (status & kX87Flags));
+    asm volatile("fldenv %0" : : "m"(env) : "memory");
+  }
 
   std::uint16_t control_;
   std::uint16_t status_;
   std::uint32_t mxcsr_;
 };
 
-}  // namespace orvessa
+}  // namespace orvessa::x87

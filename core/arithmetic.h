@@ -1,0 +1,217 @@
+// The arithmetic the number rules compute with. A rule writes its formula
+// once, as a generic function of extended-format values; Stored() runs it
+// first in a fast tier of plain integers and, where that tier cannot follow,
+// in Extended, and rounds the result to double. Both tiers round every step
+// to a 64-bit significand, to nearest with ties to even, so they agree bit
+// for bit; neither touches the floating-point state.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "core/extended.h"
+#include "core/wide_integer.h"
+
+namespace orvessa::detail {
+
+// A positive constant of the extended format, significand × 2^exponent with
+// the significand's top bit set, ready for both tiers.
+struct Constant {
+  std::uint64_t significand;
+  int exponent;
+  std::uint64_t reciprocal;  // for the fast tier's division
+  Extended extended;
+};
+
+// Domain: significand ≥ 2^63.
+constexpr Constant MakeConstant(std::uint64_t significand, int exponent) {
+  return {significand, exponent, Reciprocal(significand),
+          Extended::FromBits(static_cast<std::uint16_t>(Extended::kExponentBias + 63 + exponent), significand)};
+}
+
+// A whole number n > 0 as a constant (exact: n < 2^64).
+constexpr Constant ConstantOf(std::uint64_t n) {
+  const int zeros = std::countl_zero(n);
+  return MakeConstant(n << zeros, -zeros);
+}
+
+// (hi · 2^64 + lo) / d with its remainder from d's reciprocal, as
+// DivideByReciprocal (core/wide_integer.h) forms it, with the first
+// correction, which goes either way about as often, made by a mask rather
+// than a branch (Möller and Granlund suggest as much); the second is rare.
+// Domain: d ≥ 2^63, hi < d, v = Reciprocal(d).
+[[gnu::always_inline]] inline QuotientRemainder DivideWithoutBranch(std::uint64_t hi, std::uint64_t lo,
+                                                                    std::uint64_t d, std::uint64_t v) {
+  UInt128 q = Multiply(v, hi);
+  q.lo += lo;
+  q.hi += hi + (q.lo < lo ? 1 : 0) + 1;
+  std::uint64_t r = lo - q.hi * d;
+  const std::uint64_t over = 0 - static_cast<std::uint64_t>(r > q.lo ? 1 : 0);
+  q.hi += over;  // minus one where the estimate was one too high
+  r += over & d;
+  if (r >= d) [[unlikely]] {
+    ++q.hi;
+    r -= d;
+  }
+  return {q.hi, r};
+}
+
+// The fast tier: a value significand × 2^exponent, zero or positive with the
+// significand's top bit set, and whether the tier could follow so far. Each
+// operation rounds as the extended format rounds; the tier gives up (and the
+// formula runs again in Extended) on negative or non-finite operands, on sums
+// whose terms lie too far apart, and on results outside the normal doubles.
+class FastExtended {
+ public:
+  [[gnu::always_inline]] static FastExtended FromDouble(double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto biased = static_cast<int>(bits >> 52);  // the sign bit makes a negative value exceed 0x7FE
+    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+    if (biased >= 0x7FF) return Declined();
+    if (biased == 0) {
+      if (fraction == 0) return {0, 0, true};
+      const int zeros = std::countl_zero(fraction);  // subnormal: fraction × 2^-1074
+      return {fraction << zeros, -1074 - zeros, true};
+    }
+    return {(fraction | (1ULL << 52)) << 11, biased - 1075 - 11, true};
+  }
+
+  [[gnu::always_inline]] static FastExtended FromUnsigned(std::uint64_t n) {
+    if (n == 0) return {0, 0, true};
+    const int zeros = std::countl_zero(n);
+    return {n << zeros, -zeros, true};
+  }
+
+  [[gnu::always_inline]] friend FastExtended operator*(FastExtended a, const Constant& c) {
+    if (a.significand_ == 0) return a;
+    const UInt128 product = Multiply(a.significand_, c.significand);
+    return Rounded(product, a.exponent_ + c.exponent, a.ok_);
+  }
+
+  [[gnu::always_inline]] friend FastExtended operator/(FastExtended a, const Constant& c) {
+    if (a.significand_ == 0) return a;
+    // a / c from the 128-bit dividend a × 2^63 or a × 2^64, whichever gives
+    // a quotient of exactly 64 bits. The rest never makes an exact tie: an
+    // exact quotient of 65 significant bits would need a dividend of 65.
+    // (Chosen by arithmetic, not by a branch, as either is as likely.)
+    const std::uint64_t atLeast = a.significand_ >= c.significand ? 1 : 0;
+    const QuotientRemainder qr =
+        DivideWithoutBranch(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast), c.significand, c.reciprocal);
+    // Up when the rest is past half a unit; computed, not branched on, as
+    // it goes either way as often.
+    const std::uint64_t up = qr.remainder > c.significand - qr.remainder ? 1 : 0;
+    FastExtended q{qr.quotient + up, a.exponent_ - c.exponent - 64 + static_cast<int>(atLeast), a.ok_};
+    if (q.significand_ == 0) [[unlikely]] {
+      q.significand_ = 1ULL << 63;
+      ++q.exponent_;
+    }
+    return q;
+  }
+
+  [[gnu::always_inline]] friend FastExtended operator+(FastExtended a, FastExtended b) { return Combine(a, b, false); }
+  // Domain: a ≥ b.
+  [[gnu::always_inline]] friend FastExtended operator-(FastExtended a, FastExtended b) { return Combine(a, b, true); }
+
+  // The value rounded to double; false where the tier gave up or the double
+  // would not be normal.
+  [[gnu::always_inline]] bool ToDouble(double& out) const {
+    if (!ok_) return false;
+    if (significand_ == 0) {
+      out = 0.0;
+      return true;
+    }
+    const int biased = exponent_ + 63 + 1023;
+    if (biased < 1 || biased > 2045) return false;
+    // Round the 11 bits below a double's 53 to nearest, ties to even; a
+    // carry out of 53 bits moves into the exponent field by itself.
+    const std::uint64_t kept = significand_ >> 11;
+    const std::uint64_t rounded = kept + (((significand_ & 0x7FF) + 0x3FF + (kept & 1)) >> 11);
+    out = std::bit_cast<double>((static_cast<std::uint64_t>(biased - 1) << 52) + rounded);
+    return true;
+  }
+
+  // The nearest whole number, ties to even; false where the tier gave up or
+  // the value is not below 2^64 or not above 2^-63.
+  [[gnu::always_inline]] bool RoundToWhole(std::uint64_t& out) const {
+    if (!ok_ || exponent_ > 0 || (significand_ != 0 && exponent_ < -63)) return false;
+    if (significand_ == 0 || exponent_ == 0) {
+      out = significand_;
+      return true;
+    }
+    const int shift = -exponent_;
+    const std::uint64_t whole = significand_ >> shift;
+    const std::uint64_t rest = significand_ & ((1ULL << shift) - 1);
+    const std::uint64_t half = 1ULL << (shift - 1);
+    out = whole + ((rest > half ? 1 : 0) | (rest == half ? whole & 1 : 0));
+    return true;
+  }
+
+ private:
+  constexpr FastExtended(std::uint64_t significand, int exponent, bool ok)
+      : significand_(significand), exponent_(exponent), ok_(ok) {}
+
+  static FastExtended Declined() { return {0, 0, false}; }
+
+  // x × 2^exponent, x ≠ 0, rounded to 64 significant bits.
+  [[gnu::always_inline]] static FastExtended Rounded(UInt128 x, int exponent, bool ok) {
+    // Products and sums need a shift of 0 or 1, either as often: shifted
+    // without a branch on it.
+    const int zeros = CountLeadingZeros(x);
+    const UInt128 top = zeros >= 64 ? UInt128{x.lo << (zeros - 64), 0}
+                                    : UInt128{(x.hi << zeros) | (x.lo >> 1 >> (63 - zeros)), x.lo << zeros};
+    constexpr std::uint64_t kHalf = 1ULL << 63;
+    const std::uint64_t up = (top.lo > kHalf ? 1 : 0) | (top.lo == kHalf ? top.hi & 1 : 0);
+    FastExtended r{top.hi + up, exponent + 64 - zeros, ok};
+    if (r.significand_ == 0) [[unlikely]] {
+      r.significand_ = kHalf;
+      ++r.exponent_;
+    }
+    return r;
+  }
+
+  // a + b, or a - b for a ≥ b, both terms in a 128-bit frame: the larger at
+  // its top less one bit, the other aligned below it.
+  [[gnu::always_inline]] static FastExtended Combine(FastExtended a, FastExtended b, bool subtract) {
+    const bool ok = a.ok_ && b.ok_;
+    if (b.significand_ == 0) return {a.significand_, a.exponent_, ok};
+    if (a.significand_ == 0 && !subtract) return {b.significand_, b.exponent_, ok};
+    const bool aHigher = a.exponent_ >= b.exponent_;
+    const FastExtended& high = aHigher ? a : b;
+    const FastExtended& low = aHigher ? b : a;
+    const int apart = high.exponent_ - low.exponent_;
+    if (apart > 63 || (subtract && !aHigher)) return Declined();
+    const UInt128 highPart = ShiftLeft({0, high.significand_}, 63);
+    const UInt128 lowPart = ShiftLeft({0, low.significand_}, 63 - apart);
+    UInt128 x;
+    if (subtract) {
+      x.lo = highPart.lo - lowPart.lo;
+      x.hi = highPart.hi - lowPart.hi - (highPart.lo < lowPart.lo ? 1 : 0);
+      if (x.hi > highPart.hi) return Declined();  // a < b after all
+      if (x.hi == 0 && x.lo == 0) return {0, 0, ok};
+    } else {
+      x.lo = highPart.lo + lowPart.lo;
+      x.hi = highPart.hi + lowPart.hi + (x.lo < highPart.lo ? 1 : 0);
+    }
+    return Rounded(x, high.exponent_ - 63, ok);
+  }
+
+  std::uint64_t significand_;
+  int exponent_;
+  bool ok_;
+};
+
+// Extended takes the constants as they are.
+inline Extended operator*(Extended a, const Constant& c) { return a * c.extended; }
+inline Extended operator/(Extended a, const Constant& c) { return a / c.extended; }
+
+// formula(operands...) in the extended format, rounded to double: the fast
+// tier first, Extended where it gives up. Each operand is a double.
+//   Stored([](auto v) { return v / kFifteen; }, 123.456) -> 8.2304
+template <typename Formula, typename... Operands>
+[[gnu::always_inline]] inline double Stored(const Formula& formula, Operands... operands) {
+  double out;
+  if (formula(FastExtended::FromDouble(operands)...).ToDouble(out)) return out;
+  return formula(Extended::FromDouble(operands)...).ToDouble();
+}
+
+}  // namespace orvessa::detail

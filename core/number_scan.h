@@ -1,0 +1,175 @@
+// The grammar of a typed number, read once: blanks, one sign, integer digits,
+// the decimal separator with fraction digits, an exponent, blanks. The
+// record keeps what the arithmetic needs; it decides nothing about values.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace orvessa::detail {
+
+// An exponent stops being read once it reaches this, even with digits left.
+inline constexpr int kExponentReadLimit = 500;
+
+// Up to this many digits, integer and fraction together, the digits form a
+// whole number below 10^19 < 2^64.
+inline constexpr std::size_t kMaxExactDigits = 19;
+
+struct ScannedNumber {
+  // The text is of the number syntax (steps 1, 2 and 4 to 8 of ParseNumber).
+  bool valid = false;
+  bool negative = false;
+  // The integer and the fraction digits, each span possibly empty.
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  // The digits of both spans as one whole number, leading zeros and all;
+  // meaningful only while they number at most kMaxExactDigits.
+  std::uint64_t digits = 0;
+  // The exponent as read, with its sign: at most 500 in magnitude.
+  int exponent = 0;
+
+  std::size_t DigitCount() const { return integerDigits.size() + fractionDigits.size(); }
+};
+
+// Reads `text` against the grammar with `separator` as the decimal separator.
+//   " -12.5e1 " -> valid, negative, "12", "5", digits 125, exponent 1
+//   "-." -> valid, negative, no digits     "1e0500" -> exponent 500
+//   "1e5000" -> not valid (the reading stops at 500 and a digit is left)
+//   "1,5", "- 1", "\t1", "" -> not valid
+[[gnu::always_inline]] inline ScannedNumber ScanNumber(std::string_view text, char separator);
+
+
+namespace scan_internal {
+
+// Only the space character is a blank; a tab is an ordinary character.
+inline constexpr char kBlank = ' ';
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Eight bytes as one word, p[0] in the lowest byte on any host.
+inline std::uint64_t LoadEight(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// True when all eight bytes are '0' to '9': each byte's high nibble is 3,
+// and adding 6 does not carry into it.
+inline bool AreEightDigits(std::uint64_t word) {
+  return ((word & 0xF0F0F0F0F0F0F0F0ULL) | (((word + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) ==
+         0x3333333333333333ULL;
+}
+
+// The value of eight digit bytes, p[0] the most significant: pairs, then
+// quadruples, then the two halves, each combined in one multiplication.
+inline std::uint32_t EightDigitsValue(std::uint64_t word) {
+  word -= 0x3030303030303030ULL;
+  word = (word * 10) + (word >> 8);  // pairs in bytes 0, 2, 4, 6
+  word = (((word & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+          (((word >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+         32;
+  return static_cast<std::uint32_t>(word);
+}
+
+// Skips blanks from p, eight at a time where it can.
+[[gnu::always_inline]] inline const char* SkipBlanks(const char* p, const char* end) {
+  while (end - p >= 8 && LoadEight(p) == kBlank * kEveryByte) p += 8;
+  while (p != end && *p == kBlank) ++p;
+  return p;
+}
+
+// The rest of a long run of digits, eight at a time where it can; out of
+// line, as typed numbers are short.
+[[gnu::noinline]] inline const char* ReadLongRun(const char* p, const char* end, std::uint64_t& digits) {
+  std::uint64_t value = digits;
+  for (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p)); p += 8) {
+    value = value * 100000000 + EightDigitsValue(word);
+  }
+  for (; p != end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  digits = value;
+  return p;
+}
+
+// Reads a run of digits from p into `digits` (digits × 10 + digit, wrapping
+// harmlessly past 19 digits); returns where the run ends.
+[[gnu::always_inline]] inline const char* ReadDigits(const char* p, const char* end, std::uint64_t& digits) {
+  constexpr int kShortRun = 16;
+  std::uint64_t value = digits;  // a local, which the text's bytes cannot alias
+  // Eight digits at once where they are there ("123.45678901").
+  if (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p))) {
+    value = value * 100000000 + EightDigitsValue(word);
+    p += 8;
+  }
+  for (int i = 0; p != end && IsDigit(*p); ++p) {
+    if (++i > kShortRun) {
+      digits = value;
+      return ReadLongRun(p, end, digits);
+    }
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  }
+  digits = value;
+  return p;
+}
+
+}  // namespace scan_internal
+
+[[gnu::always_inline]] inline ScannedNumber ScanNumber(std::string_view text, char separator) {
+  using namespace scan_internal;
+  ScannedNumber number;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+
+  // 1. Leading blanks. 2. One optional sign.
+  p = SkipBlanks(p, end);
+  //    (Stepped over by arithmetic: a typed sign is there or not about as
+  //    often, which a branch would guess wrong.)
+  if (p != end) {
+    const char c = *p;
+    number.negative = c == '-';
+    p += (c == '+' || c == '-') ? 1 : 0;
+  }
+
+  // 3. Integer digits. 4. The separator and fraction digits.
+  const char* const integerStart = p;
+  p = ReadDigits(p, end, number.digits);
+  number.integerDigits = std::string_view(integerStart, static_cast<std::size_t>(p - integerStart));
+  bool readSomething = p != integerStart;
+  if (p != end && *p == separator) {
+    ++p;
+    readSomething = true;
+    const char* const fractionStart = p;
+    p = ReadDigits(p, end, number.digits);
+    number.fractionDigits = std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
+  }
+  // 5. A digit or the separator is needed: "." is a number, "" and "+" are not.
+  if (!readSomething) return number;
+
+  // 6. The exponent: an optional sign, then digits gathered until the value
+  //    reaches 500; "1e" and "1E+" have the exponent 0.
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool minus = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+      minus = *p == '-';
+      ++p;
+    }
+    int exponent = 0;
+    for (; p != end && IsDigit(*p) && exponent < kExponentReadLimit; ++p) exponent = exponent * 10 + (*p - '0');
+    number.exponent = minus ? -exponent : exponent;
+  }
+
+  // 7. Trailing blanks. 8. Then the text must end: a second separator or
+  //    sign, a comma, a tab, a letter or a leftover exponent digit is no
+  //    number.
+  p = SkipBlanks(p, end);
+  number.valid = p == end;
+  return number;
+}
+
+
+}  // namespace orvessa::detail

@@ -1,0 +1,221 @@
+// The product against the x87 reference on seeded random inputs: every
+// outcome (the double's bits, the text, the range failure, the error and its
+// message) must be the same. The makers aim at the edges: exact ties of the
+// second rounding and of the seconds, carries, long and short digit runs,
+// exponents, the sign texts a panel can hold, and strangers in the text.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "core/errors.h"
+#include "tests/core/implementations.h"
+
+namespace orvessa {
+namespace {
+
+using testing::Implementation;
+
+// The seeded random choices that the makers below draw from.
+class Picker {
+ public:
+  explicit Picker(unsigned seed) : random_(seed) {}
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+// The sign texts of the D M S panel's label: the two it shows, and what a
+// slip could leave there.
+constexpr const char* kSignTexts[] = {"", "+", "-", "- ", "+-", " -", "--"};
+
+// Number texts: 0 to 40 digits split at a random place, the separator, an
+// exponent (now and then near the limits of a double and of the extended
+// format), signs and blanks, and now and then a stranger in place of a byte.
+class TextMaker : public Picker {
+ public:
+  explicit TextMaker(unsigned seed) : Picker(seed) {}
+
+  std::string operator()(char separator) {
+    std::string text(Pick(0, 8) == 0 ? Pick(1, 3) : 0, ' ');
+    if (Pick(0, 2) == 0) text += kSignTexts[Pick(1, 4)];
+    const int digits = Pick(0, 9) == 0 ? Pick(0, 40) : Pick(1, 19);
+    const int integerDigits = Pick(0, digits);
+    const bool withSeparator = Pick(0, 5) != 0;
+    const bool leadingZeros = Pick(0, 7) == 0;
+    for (int i = 0; i < digits; ++i) {
+      if (withSeparator && i == integerDigits) text += separator;
+      text += static_cast<char>('0' + (leadingZeros && i < digits / 2 ? 0 : Pick(0, 9)));
+    }
+    if (withSeparator && integerDigits == digits) text += separator;
+    if (Pick(0, 3) == 0) {
+      text += Pick(0, 1) ? 'e' : 'E';
+      const int sign = Pick(0, 2);
+      if (sign != 0) text += sign == 1 ? '-' : '+';
+      static constexpr int kExponentEdges[] = {30, 300, 310, 330, 499, 500, 4900, 4940, 5000};
+      if (Pick(0, 9) != 0) text += std::to_string(Pick(0, 3) == 0 ? kExponentEdges[Pick(0, 8)] + Pick(-9, 9) : Pick(0, 30));
+    }
+    if (Pick(0, 8) == 0) text.append(static_cast<std::size_t>(Pick(1, 3)), ' ');
+    if (!text.empty() && Pick(0, 12) == 0) {
+      constexpr char kStrangers[] = ":/;<=>?@`x ,.+-eE\t\x80\xff";
+      text[static_cast<std::size_t>(Pick(0, static_cast<int>(text.size()) - 1))] =
+          kStrangers[Pick(0, sizeof kStrangers - 2)];
+    }
+    return text;
+  }
+};
+
+// Doubles for the formatting: magnitudes spread over the powers of two from
+// 2^-1074 to 2^1023, values on and next to the ties at the fourth decimal,
+// exact binary ties, and whole numbers, each with either sign.
+class ValueMaker : public Picker {
+ public:
+  explicit ValueMaker(unsigned seed) : Picker(seed) {}
+
+  double operator()() {
+    double v;
+    switch (Pick(0, 4)) {
+      case 0:
+        v = std::ldexp(Uniform(1, 2), Pick(-30, 30));
+        break;
+      case 1:
+        v = std::ldexp(Uniform(1, 2), Pick(-1074, 1023));
+        break;
+      case 2: {  // k + 0.5 ten-thousandths, as near as a double gets, and its neighbours
+        const double tie = (Pick(0, 99999999) + 0.5) / 10000;
+        v = Pick(0, 2) == 0 ? tie : std::nextafter(tie, Pick(0, 1) ? 0.0 : 1e9);
+        break;
+      }
+      case 3:  // exact binary ties such as 0.03125 and 2.03125
+        v = std::ldexp(static_cast<double>(Pick(0, 1 << 20) * 2 + 1), -Pick(1, 12));
+        break;
+      default:
+        v = std::ldexp(static_cast<double>(Pick(0, 1 << 30)), Pick(0, 30));
+        break;
+    }
+    return Pick(0, 1) ? -v : v;
+  }
+};
+
+// Typed fields for the conversions: numbers with 0 to 12 decimals across
+// and a little beyond each field's range, exact ties of the rounded seconds
+// ((2j + 1) / 32 degrees is an odd number of half seconds of time and of
+// arc), values just short of a carry, and a few exponents.
+class FieldMaker : public Picker {
+ public:
+  explicit FieldMaker(unsigned seed) : Picker(seed) {}
+
+  std::string operator()(double low, double high, char separator) {
+    char text[64];
+    switch (Pick(0, 5)) {
+      case 0:
+        std::snprintf(text, sizeof text, "%.5f", (2.0 * Pick(0, 11519) + 1) / 32 * (Pick(0, 3) == 0 ? -1 : 1));
+        break;
+      case 1:
+        std::snprintf(text, sizeof text, "%.*f", Pick(4, 9),
+                      Pick(0, static_cast<int>(high)) - std::pow(10.0, -Pick(3, 8)));
+        break;
+      case 2:
+        std::snprintf(text, sizeof text, "%de%d", Pick(1, 9999), -Pick(0, 4));
+        break;
+      default:
+        std::snprintf(text, sizeof text, "%.*f", Pick(0, 12), Uniform(low - 1, high + 1));
+        break;
+    }
+    std::string out = text;
+    for (char& c : out) {
+      if (c == '.') c = separator;
+    }
+    return out;
+  }
+};
+
+// An outcome as one comparable text.
+template <typename Call>
+std::string Outcome(const Call& call) {
+  try {
+    return call();
+  } catch (const EConvertError& e) {
+    return "EConvertError " + e.message();
+  } catch (const Exception& e) {
+    return "error " + e.message();
+  }
+}
+
+std::string Text(const ConversionResult& r) { return (r.rangeFailure ? "range failure " : "") + r.text; }
+
+class Differential : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reference_ = testing::X87Reference();
+    if (reference_ == nullptr) GTEST_SKIP() << "no x87 unit on this host";
+  }
+
+  // ParseNumber's double (its bits, so that -0 and 0 differ) and both
+  // formattings of it.
+  static std::string Number(const Implementation& impl, const std::string& text, char separator) {
+    return Outcome([&] {
+      const double v = impl.parseNumber(text, separator);
+      return std::to_string(std::bit_cast<std::uint64_t>(v)) + " " + impl.formatWhole(v, separator) + " " +
+             impl.formatFixed4(v, separator);
+    });
+  }
+
+  const Implementation& product_ = testing::Product();
+  const Implementation* reference_ = nullptr;
+};
+
+TEST_F(Differential, ParseNumberAndFormatting) {
+  TextMaker make(20261221);
+  for (int i = 0; i < 200'000; ++i) {
+    const char separator = i % 4 == 3 ? ',' : '.';
+    const std::string text = make(separator);
+    ASSERT_EQ(Number(product_, text, separator), Number(*reference_, text, separator)) << "'" << text << "'";
+  }
+}
+
+TEST_F(Differential, FormattingAndRoundings) {
+  ValueMaker make(7);
+  for (int i = 0; i < 200'000; ++i) {
+    const double v = make();
+    ASSERT_EQ(product_.formatFixed4(v, '.'), reference_->formatFixed4(v, '.')) << std::hexfloat << v;
+    ASSERT_EQ(product_.formatWhole(v, ','), reference_->formatWhole(v, ',')) << std::hexfloat << v;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(product_.wholePart(v)), std::bit_cast<std::uint64_t>(reference_->wholePart(v)))
+        << std::hexfloat << v;
+    ASSERT_EQ(Outcome([&] { return std::to_string(std::bit_cast<std::uint64_t>(product_.roundHalfEven(v))); }),
+              Outcome([&] { return std::to_string(std::bit_cast<std::uint64_t>(reference_->roundHalfEven(v))); }))
+        << std::hexfloat << v;
+  }
+}
+
+TEST_F(Differential, Conversions) {
+  FieldMaker make(99);
+  for (int i = 0; i < 100'000; ++i) {
+    const char separator = i % 4 == 3 ? ',' : '.';
+    const std::string ra = make(0, 360, separator);
+    ASSERT_EQ(Outcome([&] { return Text(product_.decimalToHms(ra, separator)); }),
+              Outcome([&] { return Text(reference_->decimalToHms(ra, separator)); }))
+        << ra;
+    const std::string dec = make(-90, 90, separator);
+    ASSERT_EQ(Outcome([&] { return Text(product_.decimalToDms(dec, separator)); }),
+              Outcome([&] { return Text(reference_->decimalToDms(dec, separator)); }))
+        << dec;
+    const std::string h = make(0, 24, separator), m = make(0, 59, separator), s = make(0, 59, separator);
+    ASSERT_EQ(Outcome([&] { return Text(product_.hmsToDecimal(h, m, s, separator)); }),
+              Outcome([&] { return Text(reference_->hmsToDecimal(h, m, s, separator)); }))
+        << h << " " << m << " " << s;
+    const std::string sign = kSignTexts[make.Pick(0, 6)], d = make(0, 90, separator);
+    ASSERT_EQ(Outcome([&] { return Text(product_.dmsToDecimal(sign, d, m, s, separator)); }),
+              Outcome([&] { return Text(reference_->dmsToDecimal(sign, d, m, s, separator)); }))
+        << "'" << sign << "' " << d << " " << m << " " << s;
+  }
+}
+
+}  // namespace
+}  // namespace orvessa
