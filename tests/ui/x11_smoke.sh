@@ -110,9 +110,17 @@ picture "$main" x11_main_window_in_use.png
 # steady instead of relaying out the megabyte at every blink.
 wakeups() { awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2} END {print v + n}' \
               "/proc/$app/task/$app/status"; }
+# Quiet for half a second: the work that the last key started is done (a
+# slow build, an AddressSanitizer one, takes a while over a megabyte).
+settled() {
+  local before
+  before=$(wakeups)
+  sleep 0.5
+  (($(wakeups) == before))
+}
 sleeps_through() {
   local before
-  sleep 0.5
+  wait_for 60 settled || fail "$1: the program never came to rest"
   before=$(wakeups)
   sleep 3
   (($(wakeups) == before)) || fail "$1: the idle program woke $(($(wakeups) - before)) times in three cursor periods"
