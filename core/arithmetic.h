@@ -117,7 +117,10 @@ class FastExtended {
       //    unit or two below one half, where the exact division decides.
       //    There is no exact tie to send to even: an exact quotient of 65
       //    significant bits would need a dividend of 65. A rounding that
-      //    carries out of 64 bits leaves 2^63.
+      //    carries out of 64 bits leaves 2^63. (Where c's odd part is below
+      //    2^63, as for 10^1 .. 10^27, 15 and 3600, the bits below the
+      //    quotient are a multiple of one over that odd part and never come
+      //    that near one half: the exact division is for the large powers.)
       if ((rest | 1) != (1ULL << 63) - 1) [[likely]] {
         FastExtended q{quotient + (rest >> 63), a.exponent_ - c.exponent - 64 + 1 - shift, a.ok_};
         if (q.significand_ == 0) [[unlikely]] {
