@@ -9,8 +9,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/powers_of_ten.h"
-
 namespace orvessa::detail {
 
 // An exponent stops being read once it reaches this, even with digits left.
@@ -60,26 +58,17 @@ inline std::uint64_t LoadEight(const char* p) {
   return word;
 }
 
-// The bytes of `word` that are not '0' to '9', each as a nonzero byte of
-// the result: a digit's high nibble is 3, and adding 6 does not carry into
-// it. (A byte of 0xFA or more carries into the next, but only past a byte
-// that is no digit, which is all that counts.)
-inline std::uint64_t NonDigitBytes(std::uint64_t word) {
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kThree = 0x3030303030303030ULL;
-  return ((word & kHigh) ^ kThree) | (((word + 6 * kEveryByte) & kHigh) ^ kThree);
+// True when all eight bytes are '0' to '9': each byte's high nibble is 3,
+// and adding 6 does not carry into it.
+inline bool AreEightDigits(std::uint64_t word) {
+  return ((word & 0xF0F0F0F0F0F0F0F0ULL) | (((word + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) ==
+         0x3333333333333333ULL;
 }
 
-// How many of the word's bytes, from p[0] on, are digits: 0 to 8.
-inline int LeadingDigitCount(std::uint64_t word) { return std::countr_zero(NonDigitBytes(word)) / 8; }
-
-// The value of the first `count` bytes of `word`, digits all, p[0] the most
-// significant: the digits moved to the top, with zero digits below them,
-// then pairs, quadruples and the two halves, each combined in one
-// multiplication. (The subtraction borrows only past the digits, into bytes
-// that are shifted out.)
-inline std::uint64_t LeadingDigitsValue(std::uint64_t word, int count) {
-  const int drop = 8 * (8 - count);  // 0 to 64 bits, shifted in two steps
-  word = ((word - 0x30 * kEveryByte) << (drop / 2)) << (drop - drop / 2);
+// The value of eight digit bytes, p[0] the most significant: pairs, then
+// quadruples, then the two halves, each combined in one multiplication.
+inline std::uint32_t EightDigitsValue(std::uint64_t word) {
+  word -= 0x3030303030303030ULL;
   word = (word * 10) + (word >> 8);  // pairs in bytes 0, 2, 4, 6
   word = (((word & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
           (((word >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
@@ -94,35 +83,40 @@ inline std::uint64_t LeadingDigitsValue(std::uint64_t word, int count) {
   return p;
 }
 
-// Reads a run of digits from p into `digits` (digits × 10 + digit, wrapping
-// harmlessly past 19 digits); returns where the run ends. `start` is where
-// the text starts.
-[[gnu::always_inline]] inline const char* ReadDigits(const char* p, const char* start, const char* end,
-                                                     std::uint64_t& digits) {
-  std::uint64_t value = digits;  // a local, which the text's bytes cannot alias
-  // Eight bytes at a time while there are eight, the run's digits among
-  // them taken at once, without a branch on each.
-  while (end - p >= 8) {
-    const std::uint64_t word = LoadEight(p);
-    const int count = LeadingDigitCount(word);
-    value = value * kIntegerPowerOfTen[static_cast<std::size_t>(count)] + LeadingDigitsValue(word, count);
-    p += count;
-    if (count < 8) {
-      digits = value;
-      return p;
-    }
+// Where a run of digits ends, and the whole number read so far.
+struct DigitRun {
+  const char* end;
+  std::uint64_t digits;
+};
+
+// The rest of a long run of digits, eight at a time where it can; out of
+// line, as typed numbers are short. Takes and gives values, not a
+// reference, so that the caller's number never has to leave the registers.
+[[gnu::noinline]] inline DigitRun ReadLongRun(const char* p, const char* end, std::uint64_t value) {
+  for (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p)); p += 8) {
+    value = value * 100000000 + EightDigitsValue(word);
   }
-  if (p != end && end - start >= 8) {
-    // Fewer than eight left: the text's last eight bytes, those before p
-    // shifted out and zero bytes, no digits, in their place at the top.
-    const auto left = static_cast<int>(end - p);
-    const std::uint64_t word = LoadEight(end - 8) >> (8 * (8 - left));
-    const int count = LeadingDigitCount(word);
-    value = value * kIntegerPowerOfTen[static_cast<std::size_t>(count)] + LeadingDigitsValue(word, count);
-    p += count;
-  } else {
-    // A text of fewer than eight bytes ("59", "12.5"): byte by byte.
-    for (; p != end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  for (; p != end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  return {p, value};
+}
+
+// Reads a run of digits from p into `digits` (digits × 10 + digit, wrapping
+// harmlessly past 19 digits); returns where the run ends.
+[[gnu::always_inline]] inline const char* ReadDigits(const char* p, const char* end, std::uint64_t& digits) {
+  constexpr int kShortRun = 16;
+  std::uint64_t value = digits;  // a local, which the text's bytes cannot alias
+  // Eight digits at once where they are there ("123.45678901").
+  if (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p))) {
+    value = value * 100000000 + EightDigitsValue(word);
+    p += 8;
+  }
+  for (int i = 0; p != end && IsDigit(*p); ++p) {
+    if (++i > kShortRun) {
+      const DigitRun run = ReadLongRun(p, end, value);
+      digits = run.digits;
+      return run.end;
+    }
+    value = value * 10 + static_cast<unsigned>(*p - '0');
   }
   digits = value;
   return p;
@@ -151,7 +145,7 @@ inline std::uint64_t LeadingDigitsValue(std::uint64_t word, int count) {
   // 3. Integer digits. 4. The separator and fraction digits.
   std::uint64_t digits = 0;
   const char* const integerStart = p;
-  p = ReadDigits(p, text.data(), end, digits);
+  p = ReadDigits(p, end, digits);
   const std::string_view integerDigits(integerStart, static_cast<std::size_t>(p - integerStart));
   std::string_view fractionDigits;
   bool readSomething = p != integerStart;
@@ -159,7 +153,7 @@ inline std::uint64_t LeadingDigitsValue(std::uint64_t word, int count) {
     ++p;
     readSomething = true;
     const char* const fractionStart = p;
-    p = ReadDigits(p, text.data(), end, digits);
+    p = ReadDigits(p, end, digits);
     fractionDigits = std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
   }
   // 5. A digit or the separator is needed: "." is a number, "" and "+" are not.
