@@ -110,13 +110,14 @@ struct DigitRun {
     value = value * 100000000 + EightDigitsValue(word);
     p += 8;
   }
-  for (int i = 0; p != end && IsDigit(*p); ++p) {
-    if (++i > kShortRun) {
-      const DigitRun run = ReadLongRun(p, end, value);
-      digits = run.digits;
-      return run.end;
-    }
-    value = value * 10 + static_cast<unsigned>(*p - '0');
+  // Then digit by digit, up to kShortRun of them; a longer run goes on
+  // out of line.
+  const char* const shortEnd = end - p > kShortRun ? p + kShortRun : end;
+  for (unsigned digit; p != shortEnd && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) value = value * 10 + digit;
+  if (p != end && p == shortEnd && IsDigit(*p)) {
+    const DigitRun run = ReadLongRun(p, end, value);
+    digits = run.digits;
+    return run.end;
   }
   digits = value;
   return p;
