@@ -57,8 +57,10 @@ void TimeThreeBoxes(benchmark::State& state, const std::vector<SexagesimalTexts>
   for (auto _ : state) {
     const std::size_t k = i++ & kIndexMask;
     const auto& t = texts[k];
-    const char sign[2] = {DmsSign(k), '\0'};
-    benchmark::DoNotOptimize(convert(sign, t).text.data());
+    // The sign text as the panel hands it over, its length known (as the
+    // ERFA side gets its sign as a character), not found by strlen.
+    const char sign = DmsSign(k);
+    benchmark::DoNotOptimize(convert(std::string_view(&sign, 1), t).text.data());
   }
 }
 
@@ -97,7 +99,7 @@ void DecimalToDmsErfa(benchmark::State& state) {
 }
 
 void HmsToDecimalOrvessa(benchmark::State& state) {
-  TimeThreeBoxes(state, HmsTexts(), [](const char*, const SexagesimalTexts& t) {
+  TimeThreeBoxes(state, HmsTexts(), [](std::string_view, const SexagesimalTexts& t) {
     return HMSToDecimal(t.whole, t.minutes, t.seconds);
   });
 }
@@ -116,7 +118,7 @@ void HmsToDecimalErfa(benchmark::State& state) {
 }
 
 void DmsToDecimalOrvessa(benchmark::State& state) {
-  TimeThreeBoxes(state, DmsTexts(), [](const char* sign, const SexagesimalTexts& t) {
+  TimeThreeBoxes(state, DmsTexts(), [](std::string_view sign, const SexagesimalTexts& t) {
     return DMSToDecimal(sign, t.whole, t.minutes, t.seconds);
   });
 }
@@ -150,13 +152,13 @@ void DecimalToDmsX87(benchmark::State& state) {
 }
 
 void HmsToDecimalX87(benchmark::State& state) {
-  TimeThreeBoxes(state, HmsTexts(), [](const char*, const SexagesimalTexts& t) {
+  TimeThreeBoxes(state, HmsTexts(), [](std::string_view, const SexagesimalTexts& t) {
     return x87::HMSToDecimal(t.whole, t.minutes, t.seconds, '.');
   });
 }
 
 void DmsToDecimalX87(benchmark::State& state) {
-  TimeThreeBoxes(state, DmsTexts(), [](const char* sign, const SexagesimalTexts& t) {
+  TimeThreeBoxes(state, DmsTexts(), [](std::string_view sign, const SexagesimalTexts& t) {
     return x87::DMSToDecimal(sign, t.whole, t.minutes, t.seconds, '.');
   });
 }

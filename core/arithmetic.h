@@ -19,13 +19,23 @@ namespace orvessa::detail {
 struct Constant {
   std::uint64_t significand;
   int exponent;
-  std::uint64_t reciprocal;  // for the fast tier's division
+  std::uint64_t reciprocal;  // for the fast tier's exact division
+  // floor(2^191 / significand), for the fast tier's quotient by one
+  // multiplication; zero for a power of two, where it would not fit.
+  UInt128 inverse;
   Extended extended;
 };
+
+// floor(2^191 / d) by two word divisions. Domain: 2^63 < d < 2^64.
+constexpr UInt128 InverseOf(std::uint64_t d) {
+  const QuotientRemainder high = Divide(1ULL << 63, 0, d);
+  return {high.quotient, Divide(high.remainder, 0, d).quotient};
+}
 
 // Domain: significand ≥ 2^63.
 constexpr Constant MakeConstant(std::uint64_t significand, int exponent) {
   return {significand, exponent, Reciprocal(significand),
+          significand == 1ULL << 63 ? UInt128{} : InverseOf(significand),
           Extended::FromBits(static_cast<std::uint16_t>(Extended::kExponentBias + 63 + exponent), significand)};
 }
 
@@ -90,22 +100,39 @@ class FastExtended {
 
   [[gnu::always_inline]] friend FastExtended operator/(FastExtended a, const Constant& c) {
     if (a.significand_ == 0) return a;
-    // a / c from the 128-bit dividend a × 2^63 or a × 2^64, whichever gives
-    // a quotient of exactly 64 bits. The rest never makes an exact tie: an
-    // exact quotient of 65 significant bits would need a dividend of 65.
-    // (Chosen by arithmetic, not by a branch, as either is as likely.)
-    const std::uint64_t atLeast = a.significand_ >= c.significand ? 1 : 0;
-    const QuotientRemainder qr =
-        DivideWithoutBranch(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast), c.significand, c.reciprocal);
-    // Up when the rest is past half a unit; computed, not branched on, as
-    // it goes either way as often.
-    const std::uint64_t up = qr.remainder > c.significand - qr.remainder ? 1 : 0;
-    FastExtended q{qr.quotient + up, a.exponent_ - c.exponent - 64 + static_cast<int>(atLeast), a.ok_};
-    if (q.significand_ == 0) [[unlikely]] {
-      q.significand_ = 1ULL << 63;
-      ++q.exponent_;
+    if (c.inverse.hi != 0) {
+      // 1. a / c from a × floor(2^191 / c): the top 64 bits of the 192-bit
+      //    product, or the 64 below its leading zero, are the quotient cut
+      //    to 64 bits, and the next bit is the rounding bit.
+      const UInt128 high = Multiply(a.significand_, c.inverse.hi);
+      const UInt128 low = Multiply(a.significand_, c.inverse.lo);
+      const std::uint64_t middle = high.lo + low.hi;
+      const std::uint64_t top = high.hi + (middle < high.lo ? 1 : 0);
+      const int shift = static_cast<int>(~top >> 63);  // 1 where the product is below 2^191
+      const std::uint64_t quotient = (top << shift) | ((middle >> 63) & static_cast<std::uint64_t>(shift));
+      const std::uint64_t rest = middle << shift;  // the rounding bit on top, then the bits below it
+      // 2. The truncated inverse makes the product short of a × 2^191 / c
+      //    by less than a, that is by less than one unit of the word below
+      //    `rest`. So the rounding bit is the exact one unless `rest` is one
+      //    unit or two below one half, where the exact division decides.
+      //    There is no exact tie to send to even: an exact quotient of 65
+      //    significant bits would need a dividend of 65. A rounding that
+      //    carries out of 64 bits leaves 2^63. (Where c's odd part is below
+      //    2^63, as for 10^1 .. 10^27, 15 and 3600, the bits below the
+      //    quotient are a multiple of one over that odd part and never come
+      //    that near one half: the exact division is for the large powers.)
+      if ((rest | 1) != (1ULL << 63) - 1) [[likely]] {
+        FastExtended q{quotient + (rest >> 63), a.exponent_ - c.exponent - 64 + 1 - shift, a.ok_};
+        if (q.significand_ == 0) [[unlikely]] {
+          q.significand_ = 1ULL << 63;
+          ++q.exponent_;
+        }
+        return q;
+      }
     }
-    return q;
+    // A power of two divides exactly: only the exponent moves.
+    if (c.significand == 1ULL << 63) return {a.significand_, a.exponent_ - c.exponent - 63, a.ok_};
+    return DivideExactly(a, c);
   }
 
   [[gnu::always_inline]] friend FastExtended operator+(FastExtended a, FastExtended b) { return Combine(a, b, false); }
@@ -151,6 +178,23 @@ class FastExtended {
       : significand_(significand), exponent_(exponent), ok_(ok) {}
 
   static FastExtended Declined() { return {0, 0, false}; }
+
+  // a / c by the exact word division, where the quotient by the inverse
+  // cannot tell the rounding. Domain: a ≠ 0, c not a power of two.
+  [[gnu::noinline]] static FastExtended DivideExactly(FastExtended a, const Constant& c) {
+    // a / c from the 128-bit dividend a × 2^63 or a × 2^64, whichever gives
+    // a quotient of exactly 64 bits. The rest never makes an exact tie.
+    const std::uint64_t atLeast = a.significand_ >= c.significand ? 1 : 0;
+    const QuotientRemainder qr =
+        DivideWithoutBranch(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast), c.significand, c.reciprocal);
+    const std::uint64_t up = qr.remainder > c.significand - qr.remainder ? 1 : 0;
+    FastExtended q{qr.quotient + up, a.exponent_ - c.exponent - 64 + static_cast<int>(atLeast), a.ok_};
+    if (q.significand_ == 0) {
+      q.significand_ = 1ULL << 63;
+      ++q.exponent_;
+    }
+    return q;
+  }
 
   // x × 2^exponent, x ≠ 0, rounded to 64 significant bits.
   [[gnu::always_inline]] static FastExtended Rounded(UInt128 x, int exponent, bool ok) {

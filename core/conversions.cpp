@@ -3,6 +3,8 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "core/arithmetic.h"
 #include "core/number_text.h"
@@ -32,16 +34,29 @@ constexpr double kPole = 90;
 constexpr double kFullDay = 24;
 constexpr double kLastMinuteOrSecond = 59;  // 59.5 is refused, though below 60
 
+// A mark after a part of a sexagesimal text, 1 to 3 bytes, copied as three
+// bytes at once (the result's buffer has room past the last), then cut.
+struct Mark {
+  char bytes[3];
+  std::size_t length;
+};
+
+constexpr Mark MarkOf(std::string_view text) {
+  Mark mark{{}, text.size()};
+  for (std::size_t i = 0; i < text.size(); ++i) mark.bytes[i] = text[i];
+  return mark;
+}
+
 // The marks after each part of a sexagesimal text.
 struct Marks {
-  const char* whole;
-  const char* minutes;
-  const char* seconds;
+  Mark whole;
+  Mark minutes;
+  Mark seconds;
 };
-constexpr Marks kTimeMarks = {"h ", "m ", "s"};
+constexpr Marks kTimeMarks = {MarkOf("h "), MarkOf("m "), MarkOf("s")};
 // The degree sign U+00B0 in UTF-8, then a blank; the arcminute and
 // arcsecond marks are the straight quotes.
-constexpr Marks kArcMarks = {"\u00B0 ", "' ", "\""};
+constexpr Marks kArcMarks = {MarkOf("\u00B0 "), MarkOf("' "), MarkOf("\"")};
 
 ConversionResult RangeFailure() { return {"Error", true}; }
 
@@ -83,20 +98,21 @@ Parts SplitWithCarries(double magnitude) {
 //   8h 13m 49s     -0° 30' 0"
 ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& marks, char separator) {
   // Written in place into the result's own short buffer: "-90° 59' 59\""
-  // is the longest, 13 bytes.
+  // is the longest, 13 bytes; the copy of its last mark ends at byte 15.
   ConversionResult result{detail::ShortTextBuffer(), false};
   char* const text = result.text.data();
   char* out = text;
   *out = '-';  // kept by stepping over it, not by a branch on the sign
   out += minus ? 1 : 0;
-  const auto append = [&](double part, const char* mark) {
+  const auto append = [&](double part, const Mark& mark) {
     out = detail::WriteWhole(part, separator, out);
-    while (*mark != '\0') *out++ = *mark++;
+    std::memcpy(out, mark.bytes, sizeof mark.bytes);
+    out += mark.length;
   };
   append(parts.whole, marks.whole);
   append(parts.minutes, marks.minutes);
   append(parts.seconds, marks.seconds);
-  assert(out - text <= 15);
+  assert(out - text <= 13);
   result.text.resize(static_cast<std::size_t>(out - text));
   return result;
 }

@@ -219,14 +219,22 @@ bool WholeNumberForm(double v, int precision, DecimalForm& form) {
   return true;
 }
 
+// IsAtLeastPowerOfTen past the table's reach, out of line, so that the
+// table's comparison inlines into DigitsBeforePoint.
+[[gnu::noinline]] bool IsAtLeastFarPowerOfTen(std::uint64_t bits, int k) {
+  const Dyadic d = DecomposeBits(bits);
+  if (k >= -27 && k <= 27) return IsAtLeastSmallPowerOfTen(d, k);
+  return IsAtLeastPowerOfTenBig(d, k);
+}
+
 }  // namespace
 
 bool IsAtLeastPowerOfTen(double a, int k) {
   const auto bits = std::bit_cast<std::uint64_t>(a);
-  if (k >= -kCeilReach && k <= kCeilReach) return bits >= kCeilPowerOfTenBits[static_cast<std::size_t>(k + kCeilReach)];
-  const Dyadic d = DecomposeBits(bits);
-  if (k >= -27 && k <= 27) return IsAtLeastSmallPowerOfTen(d, k);
-  return IsAtLeastPowerOfTenBig(d, k);
+  if (k >= -kCeilReach && k <= kCeilReach) [[likely]] {
+    return bits >= kCeilPowerOfTenBits[static_cast<std::size_t>(k + kCeilReach)];
+  }
+  return IsAtLeastFarPowerOfTen(bits, k);
 }
 
 DecimalForm MakeDecimalForm(double v, int precision, int decimals) {

@@ -83,16 +83,21 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
   return p;
 }
 
+// Where a run of digits ends, and the whole number read so far.
+struct DigitRun {
+  const char* end;
+  std::uint64_t digits;
+};
+
 // The rest of a long run of digits, eight at a time where it can; out of
-// line, as typed numbers are short.
-[[gnu::noinline]] inline const char* ReadLongRun(const char* p, const char* end, std::uint64_t& digits) {
-  std::uint64_t value = digits;
+// line, as typed numbers are short. Takes and gives values, not a
+// reference, so that the caller's number never has to leave the registers.
+[[gnu::noinline]] inline DigitRun ReadLongRun(const char* p, const char* end, std::uint64_t value) {
   for (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p)); p += 8) {
     value = value * 100000000 + EightDigitsValue(word);
   }
   for (; p != end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
-  digits = value;
-  return p;
+  return {p, value};
 }
 
 // Reads a run of digits from p into `digits` (digits × 10 + digit, wrapping
@@ -105,12 +110,14 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
     value = value * 100000000 + EightDigitsValue(word);
     p += 8;
   }
-  for (int i = 0; p != end && IsDigit(*p); ++p) {
-    if (++i > kShortRun) {
-      digits = value;
-      return ReadLongRun(p, end, digits);
-    }
-    value = value * 10 + static_cast<unsigned>(*p - '0');
+  // Then digit by digit, up to kShortRun of them; a longer run goes on
+  // out of line.
+  const char* const shortEnd = end - p > kShortRun ? p + kShortRun : end;
+  for (unsigned digit; p != shortEnd && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) value = value * 10 + digit;
+  if (p != end && p == shortEnd && IsDigit(*p)) {
+    const DigitRun run = ReadLongRun(p, end, value);
+    digits = run.digits;
+    return run.end;
   }
   digits = value;
   return p;
@@ -120,7 +127,8 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
 
 [[gnu::always_inline]] inline ScannedNumber ScanNumber(std::string_view text, char separator) {
   using namespace scan_internal;
-  ScannedNumber number;
+  // Gathered in locals and put together at the end, so that the record
+  // stays in registers wherever the scanner is inlined.
   const char* p = text.data();
   const char* const end = p + text.size();
 
@@ -128,29 +136,33 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
   p = SkipBlanks(p, end);
   //    (Stepped over by arithmetic: a typed sign is there or not about as
   //    often, which a branch would guess wrong.)
+  bool negative = false;
   if (p != end) {
     const char c = *p;
-    number.negative = c == '-';
+    negative = c == '-';
     p += (c == '+' || c == '-') ? 1 : 0;
   }
 
   // 3. Integer digits. 4. The separator and fraction digits.
+  std::uint64_t digits = 0;
   const char* const integerStart = p;
-  p = ReadDigits(p, end, number.digits);
-  number.integerDigits = std::string_view(integerStart, static_cast<std::size_t>(p - integerStart));
+  p = ReadDigits(p, end, digits);
+  const std::string_view integerDigits(integerStart, static_cast<std::size_t>(p - integerStart));
+  std::string_view fractionDigits;
   bool readSomething = p != integerStart;
   if (p != end && *p == separator) {
     ++p;
     readSomething = true;
     const char* const fractionStart = p;
-    p = ReadDigits(p, end, number.digits);
-    number.fractionDigits = std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
+    p = ReadDigits(p, end, digits);
+    fractionDigits = std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
   }
   // 5. A digit or the separator is needed: "." is a number, "" and "+" are not.
-  if (!readSomething) return number;
+  if (!readSomething) return {};
 
   // 6. The exponent: an optional sign, then digits gathered until the value
   //    reaches 500; "1e" and "1E+" have the exponent 0.
+  int exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
     ++p;
     bool minus = false;
@@ -158,18 +170,15 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
       minus = *p == '-';
       ++p;
     }
-    int exponent = 0;
     for (; p != end && IsDigit(*p) && exponent < kExponentReadLimit; ++p) exponent = exponent * 10 + (*p - '0');
-    number.exponent = minus ? -exponent : exponent;
+    if (minus) exponent = -exponent;
   }
 
   // 7. Trailing blanks. 8. Then the text must end: a second separator or
   //    sign, a comma, a tab, a letter or a leftover exponent digit is no
   //    number.
   p = SkipBlanks(p, end);
-  number.valid = p == end;
-  return number;
+  return {p == end, negative, integerDigits, fractionDigits, digits, exponent};
 }
-
 
 }  // namespace orvessa::detail

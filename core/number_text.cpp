@@ -34,7 +34,7 @@ double WithSign(double magnitude, bool negative) {
 // Steps 3 and 9 to 12 in Extended, for texts whose significant digits pass
 // 19 or whose value leaves the normal doubles: every digit as accumulator
 // × 10 + digit, each step rounded; the scale; the sign; the two overflows.
-[[gnu::noinline]] double ExtendedValue(detail::ScannedNumber number, long long scale, std::string_view text) {
+[[gnu::noinline]] double ExtendedValue(const detail::ScannedNumber& number, long long scale, std::string_view text) {
   using detail::Extended;
   static constexpr auto kTen = detail::ConstantOf(10);
   Extended accumulator;
@@ -55,7 +55,7 @@ double WithSign(double magnitude, bool negative) {
 
 // The leading zeros of the digits carry no value: the count of significant
 // digits, and their value when there are at most 19.
-std::size_t SignificantDigits(detail::ScannedNumber number, std::uint64_t& digits) {
+std::size_t SignificantDigits(const detail::ScannedNumber& number, std::uint64_t& digits) {
   std::size_t count = 0;
   digits = 0;
   for (const std::string_view span : {number.integerDigits, number.fractionDigits}) {
@@ -65,6 +65,44 @@ std::size_t SignificantDigits(detail::ScannedNumber number, std::uint64_t& digit
     }
   }
   return count;
+}
+
+// Steps 9 to 12 for at most 19 significant digits, exact as a whole number
+// below 2^64, in the fast tier; false where it cannot follow. Zero stays
+// zero at any scale, with the sign typed ("-0").
+[[gnu::always_inline]] inline bool FastValue(std::uint64_t digits, long long scale, bool negative, double& out) {
+  if (digits == 0) {
+    out = WithSign(0.0, negative);
+    return true;
+  }
+  // 9. - 12. digits × 10^e, each factor's step rounded, then rounded to
+  //    double. The sign commutes with both roundings, so it goes on last.
+  double magnitude;
+  if (scale <= kZeroScale ||
+      !detail::ScaleByPowerOfTen(detail::FastExtended::FromUnsigned(digits), static_cast<int>(scale)).ToDouble(magnitude)) {
+    return false;
+  }
+  out = WithSign(magnitude, negative);
+  return true;
+}
+
+// e = exponent - f (step 9).
+long long ScaleOf(const detail::ScannedNumber& number) {
+  return number.exponent - static_cast<long long>(number.fractionDigits.size());
+}
+
+// The texts the inline path leaves: more than 19 digits, leading zeros and
+// all, or values the fast tier does not follow. Scanned again here, so that
+// the inline path's record never leaves the registers.
+[[gnu::noinline]] double GeneralValue(std::string_view text, char separator) {
+  const detail::ScannedNumber number = detail::ScanNumber(text, separator);
+  std::uint64_t digits;
+  double value;
+  if (SignificantDigits(number, digits) <= detail::kMaxExactDigits &&
+      FastValue(digits, ScaleOf(number), number.negative, value)) {
+    return value;
+  }
+  return ExtendedValue(number, ScaleOf(number), text);
 }
 
 }  // namespace
@@ -79,26 +117,12 @@ double ParseNumber(std::string_view text, char separator) {
   // 1. - 8. The grammar.
   const ScannedNumber number = ScanNumber(text, separator);
   if (!number.valid) ThrowNotANumber(text);
-
-  // 9. e = exponent - f.
-  const long long scale = number.exponent - static_cast<long long>(number.fractionDigits.size());
-  std::uint64_t digits = number.digits;
-  std::size_t count = number.DigitCount();
-  if (count > kMaxExactDigits) count = SignificantDigits(number, digits);
-
-  // Up to 19 significant digits the accumulator is exact, a whole number
-  // below 2^64; zero stays zero at any scale, with the sign typed ("-0").
-  if (count <= kMaxExactDigits) {
-    if (digits == 0) return WithSign(0.0, number.negative);
-    // 9. - 12. digits × 10^e, each factor's step rounded, then rounded to
-    //    double. The sign commutes with both roundings, so it goes on last.
-    double magnitude;
-    if (scale > kZeroScale &&
-        ScaleByPowerOfTen(FastExtended::FromUnsigned(digits), static_cast<int>(scale)).ToDouble(magnitude)) {
-      return WithSign(magnitude, number.negative);
-    }
+  // Up to 19 digits in all, the scanner's whole number is exact.
+  double value;
+  if (number.DigitCount() <= kMaxExactDigits && FastValue(number.digits, ScaleOf(number), number.negative, value)) {
+    return value;
   }
-  return ExtendedValue(number, scale, text);
+  return GeneralValue(text, separator);
 }
 
 void ThrowInvalidOperation() { throw EInvalidOp(); }

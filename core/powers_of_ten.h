@@ -87,6 +87,9 @@ inline constexpr int kMaxScaleExponent = 512 * 10 - 1;
 template <typename Value>
 [[gnu::always_inline]] inline Value ScaleByPowerOfTen(Value x, int e) {
   const unsigned n = e < 0 ? static_cast<unsigned>(-e) : static_cast<unsigned>(e);
+  // Below 32 the first factor is all (typed numbers, the 18-digit
+  // pictures): the indexes of the other two are 0.
+  if (n < 32) [[likely]] return e >= 0 ? x * kPowerOfTen[n] : x / kPowerOfTen[n];
   const unsigned k = (n / 32) % 16;
   const unsigned m = n / 512;
   if (e >= 0) {
