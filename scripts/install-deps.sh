@@ -2,26 +2,26 @@
 # Installs the Debian 12 packages that the named groups need and that are not
 # installed yet; does nothing when all are present. Runs apt-get through sudo
 # when not root. Groups: build (compile and run the program), test (the test
-# suites, including the X smoke test), bench (the peers of the benchmarks),
+# suites, including the X smoke test), bench (the peers of the benchmarks and
+# the idle measurement's desktop),
 # fuzz (clang with libFuzzer and the sanitizers), cross (the cross compilers,
 # qemu-user and GoogleTest's sources for the other hosts), package (the .deb,
 # its checks, the clean root of make package-test, the icons' renderer).
 set -euo pipefail
 
 declare -A group=(
-  [build]="cmake make g++ qt6-base-dev libgl-dev"
-  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev"
-  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb"
+  [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev"
+  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
+  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
 )
-# The screen reader's view in the X session test: the accessibility bus and its reader.
-group[test]+=" at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
+# libxcb1-dev: the windows' own requests to the X window manager. The test
+# group's last four: the accessibility bus and the reader of the X session
+# test, which sees the windows as a screen reader does.
 
 wanted=()
-# libxcb's headers: the windows' own requests to the X window manager.
-group[build]+=" libxcb1-dev"
 for g in "${@:-build}"; do
   [[ -n "${group[$g]+x}" ]] || { echo "install-deps: unknown group '$g'" >&2; exit 2; }
   read -r -a pkgs <<< "${group[$g]}"
