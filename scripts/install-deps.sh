@@ -2,11 +2,11 @@
 # Installs the Debian 12 packages that the named groups need and that are not
 # installed yet; does nothing when all are present. Runs apt-get through sudo
 # when not root. Groups: build (compile and run the program), test (the test
-# suites, including the X smoke test), bench (the peers of the benchmarks and
-# the idle measurement's desktop),
-# fuzz (clang with libFuzzer and the sanitizers), cross (the cross compilers,
-# qemu-user and GoogleTest's sources for the other hosts), package (the .deb,
-# its checks, the clean root of make package-test, the icons' renderer).
+# suites, including the X tests), bench (the peers of the benchmarks and the
+# desktop that the idle measurement drives), fuzz (clang with libFuzzer and
+# the sanitizers), cross (the cross compilers, qemu-user and GoogleTest's
+# sources for the other hosts), package (the .deb, its checks, the clean root
+# of make package-test, the icons' renderer).
 set -euo pipefail
 
 declare -A group=(
