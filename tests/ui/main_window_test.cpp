@@ -2,6 +2,7 @@
 // platform: its layout against its control table, the frame, the Tab cycle,
 // Enter and Escape, every handler with its beep and error display, the sign
 // toggle, the texture corner string and Copy, and the menu's access keys.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
@@ -9,8 +10,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <iterator>
@@ -25,6 +28,21 @@ using namespace orvessa::testing;
 namespace {
 
 const QString kNoBeep;  // a null text: the row expects no beep
+
+// Notes whether the last push button it drew was drawn as a default button.
+class DefaultLookRecorder : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_PushButton) {
+      if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        drawnAsDefault = (button->features & QStyleOptionButton::DefaultButton) ? 1 : 0;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable int drawnAsDefault = -1;
+};
 
 // The main window's design, written out here on its own: kind (Panel,
 // Label, Edit box, Button), parent, left, top, width x height (a label's
@@ -354,16 +372,23 @@ class MainWindowTest : public WindowsTestCase {
     QVERIFY(windows_->form2.isHidden());
   }
 
+  // The focused button is drawn as the default button, but is none: a
+  // screen reader would announce it as the button Enter presses anywhere.
   void focusedButtonLooksDefault() {
     QVERIFY(windows_->ShowMain());
     auto* result = Control<PushButton>("Button3");
+    DefaultLookRecorder style;
+    result->setStyle(&style);
     auto* seconds = Control<QWidget>("Edit5");
     seconds->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(seconds, Qt::Key_Tab);
     QVERIFY(result->hasFocus());
-    QVERIFY(result->isDefault());
-    QTest::keyClick(result, Qt::Key_Tab);
+    QVERIFY(QTest::qWaitFor([&] { return style.drawnAsDefault == 1; }));
     QVERIFY(!result->isDefault());
+    QVERIFY(!QAccessible::queryAccessibleInterface(result)->state().defaultButton);
+    QTest::keyClick(result, Qt::Key_Tab);
+    QVERIFY(QTest::qWaitFor([&] { return style.drawnAsDefault == 0; }));
+    result->setStyle(nullptr);
   }
 
   void handlers_data() {
