@@ -5,10 +5,17 @@
 // secondary windows as dialogs; the captions on the screen stay as they are.
 // tests/ui/read_accessibility_tree.py reads the same through AT-SPI.
 #include <QAccessible>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include "ui/error_display.h"
 
 #include "tests/ui/window_fixture.h"
 
@@ -21,6 +28,22 @@ QAccessibleInterface* Of(QObject* object) {
   QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(object);
   if (!interface) qFatal("no accessible interface for %s", qPrintable(object->objectName()));
   return interface;
+}
+
+// What a screen reader's "press" does: the control's first action.
+void Press(QAccessibleInterface* control) {
+  QAccessibleActionInterface* actions = control->actionInterface();
+  if (!actions || actions->actionNames().isEmpty()) qFatal("%s has no action", qPrintable(control->text(QAccessible::Name)));
+  actions->doAction(actions->actionNames().constFirst());
+}
+
+// The menu bar's item with the name, as a screen reader sees it.
+QAccessibleInterface* MenuItem(QMenuBar* bar, const QString& name) {
+  QAccessibleInterface* menu = Of(bar);
+  for (int i = 0; i < menu->childCount(); ++i) {
+    if (menu->child(i)->text(QAccessible::Name) == name) return menu->child(i);
+  }
+  qFatal("no menu item %s", qPrintable(name));
 }
 
 }  // namespace
@@ -90,6 +113,81 @@ class AccessibilityTest : public WindowsTestCase {
     QCOMPARE(Of(Control<QLabel>("Label3"))->text(QAccessible::Name), QStringLiteral("Declination sign: -"));
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(Of(toggle)->text(QAccessible::Description), QStringLiteral("Declination sign: +"));
+  }
+
+  // While a modal box is open, a screen reader's actions on the windows
+  // behind it (a button's press, a menu command) run no handler, as clicks
+  // and keys do not; the box's own OK still works.
+  void modalBoxesHoldBackActions_data() {
+    QTest::addColumn<bool>("errorBox");
+    QTest::newRow("error box") << true;
+    QTest::newRow("About box") << false;
+  }
+
+  void modalBoxesHoldBackActions() {
+    QFETCH(bool, errorBox);
+    QVERIFY(windows_->ShowMain());
+    windows_->form1.Instructions1Click(nullptr);
+    QVERIFY(windows_->form2.isVisible());
+    auto* bar = windows_->form1.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    auto* sign = Control<QLabel>("Label3");
+    Control<QLineEdit>("Edit3")->setText(QStringLiteral("1"));
+    bool acted = false;
+    auto act = [&] {
+      acted = true;
+      windows_->form2.move(windows_->form2.pos() + QPoint(37, 0));
+      const QPoint instructionsAt = windows_->form2.pos();
+      // Each press reaches its control (a button's after a short animation).
+      for (QPushButton* button : {Control<QPushButton>("Button7"), Control<QPushButton>("Button3"),
+                                  FindControl<QPushButton>(&windows_->form2, "BitBtn1")}) {
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        Press(Of(button));
+        QVERIFY(clicked.count() == 1 || clicked.wait());
+      }
+      for (const char* command : {"Instructions1", "About1"}) {
+        auto* action = windows_->form1.findChild<QAction*>(QLatin1String(command));
+        QSignalSpy triggered(action, &QAction::triggered);
+        Press(MenuItem(bar, action->text().remove(QLatin1Char('&'))));
+        QVERIFY(triggered.count() == 1 || triggered.wait());
+      }
+      QCOMPARE(sign->text(), QStringLiteral("+"));
+      QCOMPARE(Control<QLabel>("Label17")->text(), QString());
+      QCOMPARE(windows_->form2.pos(), instructionsAt);
+      QVERIFY(windows_->form2.isVisible());
+      QCOMPARE(recorder_->errors.size(), 0);
+      QVERIFY(errorBox || windows_->aboutform.isVisible());
+    };
+    if (errorBox) {
+      // The real box, opened by a failing conversion.
+      Application::Instance()->SetErrorDisplay([](const QString& caption, const QString& text) {
+        ShowErrorBox(caption, text);
+      });
+      Control<QLineEdit>("Edit4")->setText(QStringLiteral("x"));
+      QTimer poll;
+      connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || acted) return;
+        auto closeBox = qScopeGuard([box] { Press(Of(box->button(QMessageBox::Ok))); });
+        act();
+      });
+      poll.start(10);
+      QTest::mouseClick(Control<QPushButton>("Button3"), Qt::LeftButton);
+      poll.stop();
+      Application::Instance()->SetErrorDisplay([this](const QString& caption, const QString& text) {
+        recorder_->errors << ErrorBox{caption, text};
+      });
+    } else {
+      WhenModal(&windows_->aboutform, [&] {
+        act();
+        Press(Of(FindControl<QPushButton>(&windows_->aboutform, "BitBtn1")));
+      });
+      windows_->form1.About1Click(nullptr);
+      QVERIFY(windows_->aboutform.isHidden());
+    }
+    QVERIFY(acted);
+    // Once the box is gone, the same press works.
+    Press(Of(Control<QPushButton>("Button7")));
+    QTRY_COMPARE(sign->text(), QStringLiteral("-"));
   }
 
   void secondaryWindowsAreDialogs_data() {
