@@ -14,6 +14,7 @@ namespace {
 // Dynamic properties that mark a widget for the factory below.
 constexpr char kRoleProperty[] = "orvessaAccessibleRole";
 constexpr char kPurposeProperty[] = "orvessaAccessiblePurpose";
+constexpr char kSpokenValueProperty[] = "orvessaAccessibleValue";
 
 // A widget's own interface with the role it was marked with; the name is
 // the widget's accessible name or caption, or, for a label marked with a
@@ -23,6 +24,8 @@ class MarkedWidget : public QAccessibleWidget {
   MarkedWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
   QString text(QAccessible::Text kind) const override {
+    const QVariant value = widget()->property(kSpokenValueProperty);
+    if (kind == QAccessible::Value && value.isValid()) return value.toString();
     const QString purpose = widget()->property(kPurposeProperty).toString();
     auto* label = qobject_cast<const QLabel*>(widget());
     if (kind != QAccessible::Name || purpose.isEmpty() || !label) return QAccessibleWidget::text(kind);
@@ -60,6 +63,11 @@ void AnnounceWithText(QLabel* label, const QString& purpose) {
   // of every change of its text as a change of its name.
   label->setProperty(kPurposeProperty, purpose);
   Mark(label, QAccessible::StaticText);
+}
+
+void AnnounceAsAlert(QWidget* box, const QString& spoken) {
+  box->setProperty(kSpokenValueProperty, spoken);
+  Mark(box, QAccessible::AlertMessage);
 }
 
 void InstallAccessibleRoles() { QAccessible::installFactory(MarkedInterface); }

@@ -22,6 +22,11 @@ void AnnounceAsGroup(QWidget* panel, const QString& name);
 //   ("Decimal to H M S result", text "")           -> "Decimal to H M S result"
 void AnnounceWithText(QLabel* label, const QString& purpose);
 
+// A message box heard as an alert with its caption as name and `spoken` as
+// its text, instead of the text it shows with the marks for the display:
+//   AnnounceAsAlert(box, "'x' is not ...") -> role AlertMessage, value "'x' is not ..."
+void AnnounceAsAlert(QWidget* box, const QString& spoken);
+
 // Makes Qt ask the functions above for the interfaces of the widgets they
 // marked; the application object installs it once, before any window.
 void InstallAccessibleRoles();

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/artwork.h"
 #include "ui/control_table.h"
@@ -13,23 +14,31 @@ namespace orvessa {
 
 namespace {
 
-// Openbox draws an iconify and a maximize button on every normal or dialog
-// window, whatever its Motif hints ask and even when its size is fixed;
-// only a window of its menu or toolbar type gets neither button, and neither
-// action. Minimising a dialog there iconifies the whole program, with no way
-// back without a task bar. So under openbox each showing first gives the
-// dialog the menu type, with the dialog type behind it.
-class OpenboxDialogType : public QObject {
+// What each showing of a secondary window asks of the window manager before
+// the window is mapped (it forgets such states when a window is withdrawn):
+// - no task bar entry of its own: the program has one, the main window's;
+// - no icon in the caption, which a dialog frame does not show;
+// - under openbox, no iconify or maximize: openbox draws both buttons on
+//   every normal or dialog window, whatever its Motif hints ask and even
+//   when its size is fixed; only a window of its menu or toolbar type gets
+//   neither button, and neither action. Minimising a dialog there iconifies
+//   the whole program, with no way back without a task bar. So under
+//   openbox the window gets the menu type, with the dialog type behind it.
+class SecondaryWindowHints : public QObject {
  public:
-  explicit OpenboxDialogType(QWidget* window) : QObject(window), window_(window) {
+  explicit SecondaryWindowHints(QWidget* window) : QObject(window), window_(window) {
     window->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Show &&
-        x11::WindowManagerName() == QLatin1String("Openbox")) {
-      x11::SetWindowTypes(window_->windowHandle(), {"_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DIALOG"});
+    if (watched == window_ && event->type() == QEvent::Show) {
+      QWindow* native = window_->windowHandle();
+      x11::KeepOffTaskBar(native);
+      x11::ShowNoIconInCaption(native);
+      if (x11::WindowManagerName() == QLatin1String("Openbox")) {
+        x11::SetWindowTypes(native, {"_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DIALOG"});
+      }
     }
     return false;
   }
@@ -55,8 +64,10 @@ void SetUpDialogFrame(QWidget* window, const char* name, const QString& caption,
   new FirstShowCentring(window);
   // Installed last, so that it runs first: the window manager's frame
   // extents, asked by the centring, depend on the window's type.
-  new OpenboxDialogType(window);
+  SetUpSecondaryWindowHints(window);
 }
+
+void SetUpSecondaryWindowHints(QWidget* window) { new SecondaryWindowHints(window); }
 
 void ShowInFront(QWidget* window) {
   window->show();

@@ -128,4 +128,28 @@ void SetWindowTypes(QWindow* window, std::initializer_list<const char*> types) {
   xcb_flush(connection);
 }
 
+void KeepOffTaskBar(QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr) return;
+  const auto native = static_cast<xcb_window_t>(window->winId());
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  // Qt merges its own states (above, modal) into what it finds there.
+  std::vector<uint32_t> states = Property32(connection, native, state, XCB_ATOM_ATOM);
+  for (const uint32_t atom : states) {
+    if (atom == skip) return;
+  }
+  states.push_back(skip);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, state, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(states.size()), states.data());
+  xcb_flush(connection);
+}
+
+void ShowNoIconInCaption(QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr) return;
+  xcb_delete_property(connection, static_cast<xcb_window_t>(window->winId()), Atom(connection, "_NET_WM_ICON"));
+  xcb_flush(connection);
+}
+
 }  // namespace orvessa::x11

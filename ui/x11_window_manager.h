@@ -15,7 +15,8 @@ namespace orvessa::x11 {
 
 // The frame extents (left, top, right, bottom) that the window manager will
 // give the native window of `window`, asked before it is mapped
-// (_NET_REQUEST_FRAME_EXTENTS): openbox -> 1, 20, 1, 1 for a titled window.
+// (_NET_REQUEST_FRAME_EXTENTS), in device pixels, as the window manager
+// draws it: openbox -> 1, 20, 1, 1 for a titled window, at any scale.
 // Nothing when there is no X window manager that offers the request, or it
 // has not answered within kFrameExtentsPatienceMs.
 std::optional<QMargins> FrameExtentsBeforeMapping(QWindow* window);
@@ -32,5 +33,15 @@ QString WindowManagerName();
 // first ("_NET_WM_WINDOW_TYPE_DIALOG", ...). Takes effect when the window is
 // next mapped.
 void SetWindowTypes(QWindow* window, std::initializer_list<const char*> types);
+
+// Asks that the window have no task bar entry of its own
+// (_NET_WM_STATE_SKIP_TASKBAR); for a window about to be mapped, since the
+// window manager clears the state when the window is withdrawn.
+void KeepOffTaskBar(QWindow* window);
+
+// Takes the window's icon (_NET_WM_ICON) off the window manager's frame, so
+// that its caption shows none; the window keeps its icon for Qt. Qt sets the
+// property when the window is created and when its icon changes.
+void ShowNoIconInCaption(QWindow* window);
 
 }  // namespace orvessa::x11

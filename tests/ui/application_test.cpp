@@ -1,13 +1,18 @@
 // The application object: the period rule of the error display, the one
 // dispatch guard, the default message box, the decimal separator taken from
 // the locale and re-read on a locale change.
+#include <QAccessible>
 #include <QApplication>
 #include <QLocale>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QTest>
@@ -22,6 +27,32 @@
 
 using namespace orvessa;
 using namespace orvessa::testing;
+
+namespace {
+
+// A desktop theme whose dialog buttons carry icons (GNOME's, KDE's do).
+class ButtonsWithIcons : public QProxyStyle {
+ public:
+  ButtonsWithIcons() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+// Every text a screen reader can be given of `interface` and what is below it.
+QStringList SpokenTexts(QAccessibleInterface* interface) {
+  QStringList texts;
+  for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+    texts << interface->text(kind);
+  }
+  if (QAccessibleTextInterface* text = interface->textInterface()) texts << text->text(0, text->characterCount());
+  for (int i = 0; i < interface->childCount(); ++i) texts << SpokenTexts(interface->child(i));
+  return texts;
+}
+
+}  // namespace
 
 class ApplicationTest : public QObject {
   Q_OBJECT
@@ -137,6 +168,8 @@ class ApplicationTest : public QObject {
     QTest::newRow("300 x") << QString(300, u'x');
     QTest::newRow("1,500 characters, elided") << QString(1500, u'7');
     QTest::newRow("1,500 characters with right-to-left letters") << QString::fromUtf8("\u05D0").repeated(1500);
+    QTest::newRow("a Hebrew word first") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD abc 12");
+    QTest::newRow("30 x after an Arabic letter") << QString::fromUtf8("\u0627") + QString(30, u'x');
   }
 
   void defaultErrorBox() {
@@ -160,7 +193,7 @@ class ApplicationTest : public QObject {
       QCOMPARE(box->windowModality(), Qt::ApplicationModal);
       // What it shows, less its invisible marks, is the elided message.
       QString visible = box->text();
-      visible.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069));
+      visible.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069)).remove(QChar(0x200E));
       QCOMPARE(visible, ElidedForErrorBox(message));
       QVERIFY(visible.startsWith("'" + typed.left(100)));
       QVERIFY(visible.endsWith(typed.right(100) + fixed));
@@ -189,10 +222,33 @@ class ApplicationTest : public QObject {
         QVERIFY2(x > previous, word);
         previous = x;
       }
+      // The sentence reads left to right as the label paints it (a text
+      // document, whose paragraph direction Qt takes from the first strong
+      // letter, isolates or not): the opening quote left of the fixed words.
+      QTextDocument painted;
+      painted.setDefaultFont(label->font());
+      painted.setPlainText(label->text());
+      painted.setTextWidth(1 << 20);
+      painted.size();
+      const QTextLine first = painted.firstBlock().layout()->lineAt(0);
+      QVERIFY2(first.cursorToX(label->text().indexOf(u'\'')) < first.cursorToX(label->text().indexOf(
+                   QLatin1String("is not"), words)), "the sentence reads right to left");
+      // What a screen reader is told: the message as shown, no display marks.
+      QString unmarked = ElidedForErrorBox(message);
+      for (char16_t mark : {u'\u200B', u'\u200E', u'\u2068', u'\u2069', u'\u202E'}) unmarked.remove(QChar(mark));
+      const QStringList spoken = SpokenTexts(QAccessible::queryAccessibleInterface(box));
+      QVERIFY2(spoken.contains(unmarked), qPrintable(spoken.join(u'|')));
+      for (const QString& said : spoken) {
+        for (char16_t mark : {u'\u200B', u'\u200E', u'\u2068', u'\u2069'}) QVERIFY2(!said.contains(QChar(mark)), qPrintable(said));
+      }
+      // No icon on OK, whatever the theme gives dialog buttons.
+      QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
       // In front of the topmost Instructions window.
       QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
       if (typed.size() == 300) SaveScreenshot(box, QStringLiteral("error_box_long_word.png"));
     });
+    QApplication::setStyle(new ButtonsWithIcons);
+    auto plainStyle = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
     poll.start();
     Application::Dispatch([&] { throw EConvertError(typed.toStdString()); });
     poll.stop();
