@@ -10,11 +10,11 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "ui/artwork.h"
 #include "ui/push_button.h"
+#include "ui/text_length_limit.h"
 
 namespace orvessa {
 
@@ -46,9 +46,7 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(caption, parent);
       edit->setReadOnly(row.look == Look::ReadOnly);
-      // An edit box takes a text of any length; QLineEdit alone would stop
-      // at 32767 characters.
-      edit->setMaxLength(std::numeric_limits<int>::max());
+      LimitTextLength(edit);
       return edit;
     }
     case ControlKind::Button:

@@ -21,6 +21,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/push_button.h"
+#include "ui/text_length_limit.h"
 
 using namespace orvessa;
 using namespace orvessa::testing;
@@ -571,6 +572,56 @@ class MainWindowTest : public WindowsTestCase {
     QTest::keyClick(&windows_->form1, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(opened);
     QTRY_VERIFY(windows_->aboutform.isHidden());
+  }
+
+  // What of a paste a box takes: all of it up to a megabyte of text, less
+  // what it replaces; never half of a character of two units.
+  void fittingPaste_data() {
+    QTest::addColumn<qsizetype>("held");
+    QTest::addColumn<qsizetype>("selected");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<qsizetype>("kept");
+    const qsizetype limit = 1 << 20;
+    QTest::newRow("short paste, empty box") << qsizetype(0) << qsizetype(0) << QStringLiteral("123.456") << qsizetype(7);
+    QTest::newRow("exactly the limit") << qsizetype(0) << qsizetype(0) << QString(limit, u'7') << limit;
+    QTest::newRow("one over the limit") << qsizetype(0) << qsizetype(0) << QString(limit + 1, u'7') << limit;
+    QTest::newRow("full box") << limit << qsizetype(0) << QStringLiteral("7") << qsizetype(0);
+    QTest::newRow("full box, all selected") << limit << limit << QString(limit + 5, u'7') << limit;
+    QTest::newRow("ten units of room") << limit - 10 << qsizetype(0) << QString(20, u'7') << qsizetype(10);
+    QTest::newRow("a pair across the cut") << limit - 3 << qsizetype(0) << QString::fromUtf8("\U0001F52D").repeated(4)
+                                           << qsizetype(2);
+  }
+
+  void fittingPaste() {
+    QFETCH(qsizetype, held);
+    QFETCH(qsizetype, selected);
+    QFETCH(QString, pasted);
+    QFETCH(qsizetype, kept);
+    QCOMPARE(FittingPaste(held, selected, pasted), pasted.left(kept));
+  }
+
+  // A paste that does not fit is cut at a megabyte, with one beep, and the
+  // box has it at once; a full box takes no more typing; the program's own
+  // texts are not cut.
+  void hugePasteIsCut() {
+    QVERIFY(windows_->ShowMain());
+    auto* hours = Control<QLineEdit>("Edit3");
+    const qsizetype limit = 1 << 20;
+    QGuiApplication::clipboard()->setText(QString(10 * limit, u'7'));
+    hours->setFocus();
+    QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(hours->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 1);
+    QTest::keyClick(hours, Qt::Key_8);
+    QCOMPARE(hours->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 2);
+    QTest::keyClick(hours, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("8"));
+    QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(hours->text(), QStringLiteral("8"));
+    QCOMPARE(recorder_->beeps.size(), 2);
+    hours->setText(QString(2 * limit, u'7'));
+    QCOMPARE(hours->text().size(), 2 * limit);
   }
 };
 
