@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QString>
 #include <QVariant>
@@ -68,6 +69,16 @@ void AnnounceWithText(QLabel* label, const QString& purpose) {
 void AnnounceAsAlert(QWidget* box, const QString& spoken) {
   box->setProperty(kSpokenValueProperty, spoken);
   Mark(box, QAccessible::AlertMessage);
+}
+
+void AnnounceChange(QLabel* label) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || focus == label || focus->window() != label->window()) return;
+  focus->setAccessibleDescription(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name));
+  // Qt 6.4 tells no one of a new description; the same news twice is
+  // spoken once.
+  QAccessibleEvent changed(focus, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 void InstallAccessibleRoles() { QAccessible::installFactory(MarkedInterface); }

@@ -22,6 +22,14 @@ void AnnounceAsGroup(QWidget* panel, const QString& name);
 //   ("Decimal to H M S result", text "")           -> "Decimal to H M S result"
 void AnnounceWithText(QLabel* label, const QString& purpose);
 
+// Tells a screen reader that the label's text has changed, as it happens:
+// the control with the focus (the button just pressed) gets the label's
+// spoken text as its description, and the change is announced. Screen
+// readers speak changes of the focused control, not of a label elsewhere.
+//   Enter on Button3, Label17 now "123.4542"
+//     -> Button3 described as "H M S to Decimal result: 123.4542", announced
+void AnnounceChange(QLabel* label);
+
 // A message box heard as an alert with its caption as name and `spoken` as
 // its text, instead of the text it shows with the marks for the display:
 //   AnnounceAsAlert(box, "'x' is not ...") -> role AlertMessage, value "'x' is not ..."

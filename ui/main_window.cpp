@@ -212,6 +212,7 @@ void TForm1::SetSecondaryWindows(TForm2* instructions, TAboutform* about) {
 void TForm1::ShowResult(QLabel* label, const ConversionResult& result) {
   if (result.rangeFailure) Application::Beep();
   SetLabelText(label, QString::fromStdString(result.text));
+  AnnounceChange(label);
 }
 
 void TForm1::Button1Click(QObject*) {
@@ -282,6 +283,7 @@ void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
 void TForm1::Button7Click(QObject*) {
   SetLabelText(Label3, Label3->text() == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"));
   Button7->setAccessibleDescription(SignDescription(Label3->text()));
+  AnnounceChange(Label3);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -5,12 +5,14 @@
 // secondary windows as dialogs; the captions on the screen stay as they are.
 // tests/ui/read_accessibility_tree.py reads the same through AT-SPI.
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -190,6 +192,33 @@ class AccessibilityTest : public WindowsTestCase {
     QTRY_COMPARE(sign->text(), QStringLiteral("-"));
   }
 
+  // Enter on a Result button or on Toggle Sign: the new result or sign is
+  // given to the pressed button as its description, which a screen reader
+  // speaks when it changes on the control with the focus (x11_session.sh
+  // hears the change itself through AT-SPI).
+  void changesAreAnnounced() {
+    QVERIFY(windows_->ShowMain());
+    Control<QLineEdit>("Edit3")->setText(QStringLiteral("8"));
+    Control<QLineEdit>("Edit4")->setText(QStringLiteral("13"));
+    Control<QLineEdit>("Edit5")->setText(QStringLiteral("49"));
+    Control<QLineEdit>("Edit6")->setText(QStringLiteral("95"));
+    const struct {
+      const char* button;
+      const char* told;
+    } presses[] = {
+        {"Button3", "H M S to Decimal result: 123.4542"},
+        {"Button7", "Declination sign: -"},
+        {"Button4", "D M S to Decimal result: Error"},
+        {"Button7", "Declination sign: +"},
+    };
+    for (const auto& press : presses) {
+      auto* button = Control<QPushButton>(press.button);
+      button->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(button, Qt::Key_Return);
+      QCOMPARE(Of(button)->text(QAccessible::Description), QString::fromLatin1(press.told));
+    }
+  }
+
   void secondaryWindowsAreDialogs_data() {
     QTest::addColumn<bool>("instructions");
     QTest::addColumn<QString>("name");
@@ -204,7 +233,29 @@ class AccessibilityTest : public WindowsTestCase {
     QCOMPARE(Of(window)->role(), QAccessible::Dialog);
     QCOMPARE(Of(window)->text(QAccessible::Name), name);
     QCOMPARE(window->windowTitle(), name);
-    if (!instructions) {
+    if (instructions) {
+      // The help text is spoken with the window and reached with Tab from OK.
+      const QString told = Of(window)->text(QAccessible::Description);
+      for (const char* line : TForm2::HelpLines()) QVERIFY2(told.contains(QString::fromLatin1(line).simplified()), line);
+      QVERIFY(windows_->ShowMain());
+      windows_->form1.Instructions1Click(nullptr);
+      QVERIFY(WaitForFocus(window));
+      auto* ok = FindControl<QWidget>(window, "BitBtn1");
+      auto* text = FindControl<QWidget>(window, "Memo1");
+      QCOMPARE(QApplication::focusWidget(), ok);
+      QTest::keyClick(ok, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), text);
+      QCOMPARE(Of(text)->text(QAccessible::Name), QStringLiteral("Help text"));
+      QTest::keyClick(text, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), ok);
+      QTest::keyClick(ok, Qt::Key_Return);
+      QVERIFY(window->isHidden());
+    } else {
+      // Every line, "Orvessa" and the version included, on the focused OK.
+      const QString told = Of(FindControl<QWidget>(window, "BitBtn1"))->text(QAccessible::Description);
+      for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+        QVERIFY2(told.contains(FindControl<QLabel>(window, name)->text()), name);
+      }
       QAccessibleInterface* panel = Of(FindControl<QWidget>(window, "Panel1"));
       QCOMPARE(panel->role(), QAccessible::Grouping);
       QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("About Orvessa"));
