@@ -4,6 +4,7 @@
 #pragma once
 
 class QLabel;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -34,6 +35,11 @@ void AnnounceChange(QLabel* label);
 // its text, instead of the text it shows with the marks for the display:
 //   AnnounceAsAlert(box, "'x' is not ...") -> role AlertMessage, value "'x' is not ..."
 void AnnounceAsAlert(QWidget* box, const QString& spoken);
+
+// A read-only edit box heard as read-only text: its text, cursor and
+// selection, but not editable, which Qt's own interface also claims.
+//   AnnounceAsReadOnly(Edit9) -> role EditableText, states READ_ONLY, not EDITABLE
+void AnnounceAsReadOnly(QLineEdit* edit);
 
 // Makes Qt ask the functions above for the interfaces of the widgets they
 // marked; the application object installs it once, before any window.

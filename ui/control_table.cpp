@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/push_button.h"
 #include "ui/text_length_limit.h"
@@ -46,6 +47,7 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(caption, parent);
       edit->setReadOnly(row.look == Look::ReadOnly);
+      if (edit->isReadOnly()) AnnounceAsReadOnly(edit);
       LimitTextLength(edit);
       return edit;
     }

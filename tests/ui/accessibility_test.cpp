@@ -219,6 +219,24 @@ class AccessibilityTest : public WindowsTestCase {
     }
   }
 
+  // The texture corner box is read-only text, not editable text as well;
+  // its text reads as the box shows it. The other boxes stay editable.
+  void cornerBoxIsReadOnlyText() {
+    QVERIFY(windows_->ShowMain());
+    QTest::mouseClick(Control<QPushButton>("Button5"), Qt::LeftButton);
+    QAccessibleInterface* corner = Of(Control<QLineEdit>("Edit9"));
+    QVERIFY(corner->state().readOnly);
+    QVERIFY(!corner->state().editable);
+    QCOMPARE(corner->role(), QAccessible::EditableText);
+    QCOMPARE(corner->text(QAccessible::Name), QStringLiteral("Texture corner string"));
+    QVERIFY(corner->textInterface());
+    QCOMPARE(corner->textInterface()->text(0, corner->textInterface()->characterCount()), QStringLiteral(", "));
+    QCOMPARE(corner->text(QAccessible::Value), QStringLiteral(", "));
+    QVERIFY(!corner->editableTextInterface());
+    QAccessibleInterface* hours = Of(Control<QLineEdit>("Edit3"));
+    QVERIFY(hours->state().editable && !hours->state().readOnly);
+  }
+
   void secondaryWindowsAreDialogs_data() {
     QTest::addColumn<bool>("instructions");
     QTest::addColumn<QString>("name");
