@@ -80,6 +80,19 @@ secondary() {
   fi
 }
 
+# The About box opened from the keyboard: centred and off the task bar ($1
+# says where).
+about_centred() {
+  keys alt+a
+  wait_for 50 shown About || fail "Alt+A showed no About box $1"
+  local about
+  about=$(visible About)
+  wait_for 50 has_frame "$about" || fail "the About box got no frame $1"
+  centred "$about" "the About box $1"
+  secondary "$about" "the About box $1"
+  keys Return
+}
+
 # Openbox: the three secondary windows.
 start
 xprop -id "$main" _NET_WM_ICON | grep -q 'not found' && fail "the main window has no icon"
@@ -113,12 +126,7 @@ stop
 xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t144\n'
 start
 centred "$main" "the main window at Xft.dpi 144"
-keys alt+a
-wait_for 50 shown About || fail "Alt+A showed no About box at Xft.dpi 144"
-about=$(visible About)
-wait_for 50 has_frame "$about" || fail "the About box got no frame"
-centred "$about" "the About box at Xft.dpi 144"
-keys Return
+about_centred "at Xft.dpi 144"
 stop
 xprop -root -remove RESOURCE_MANAGER
 
@@ -132,12 +140,6 @@ work_area() { xprop -root _NET_WORKAREA | grep -qv "= 0, 0, $screen_w, $screen_h
 wait_for 50 work_area || fail "icewm's task bar takes no room"
 start
 centred "$main" "the main window under icewm"
-keys alt+a
-wait_for 50 shown About || fail "Alt+A showed no About box under icewm"
-about=$(visible About)
-wait_for 50 has_frame "$about" || fail "the About box got no frame under icewm"
-centred "$about" "the About box under icewm"
-secondary "$about" "the About box under icewm"
-keys Return
+about_centred "under icewm"
 stop
 echo "x11_window_managers: passed"
