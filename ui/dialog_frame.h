@@ -16,10 +16,6 @@ namespace orvessa {
 void SetUpDialogFrame(QWidget* window, const char* name, const QString& caption, QSize client,
                       bool topmost);
 
-// At each showing of the window (a dialog frame's, an error box's): no task
-// bar entry of its own, no icon in its caption, no minimize or maximize.
-void SetUpSecondaryWindowHints(QWidget* window);
-
 // Makes the window visible, brings it to the front and activates it.
 void ShowInFront(QWidget* window);
 

@@ -10,7 +10,7 @@
 #include <QTextBoundaryFinder>
 
 #include "ui/accessibility.h"
-#include "ui/dialog_frame.h"
+#include "ui/secondary_window_hints.h"
 
 namespace orvessa {
 
