@@ -6,14 +6,15 @@
 # at Xft.dpi 144 the outer frames are still centred on the screen, in the
 # screen's own pixels; under icewm, whose task bar takes a strip of the
 # screen, the windows are centred on the whole screen and keep off its task
-# bar. Exit 77 (skipped) only when the X server itself cannot be started.
+# bar; under xfwm4 likewise, and the About box cannot be minimised. Exit 77
+# (skipped) only when the X server itself cannot be started.
 # Usage: x11_window_managers.sh PROGRAM
 set -euo pipefail
 
 program=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-for tool in Xvfb openbox icewm xdotool xprop xwininfo; do
+for tool in Xvfb openbox icewm xfwm4 dbus-run-session xdotool xprop xwininfo; do
   if ! command -v "$tool" > /dev/null; then
     "$root/scripts/install-deps.sh" test
     break
@@ -89,7 +90,7 @@ about_centred() {
   about=$(visible About)
   wait_for 50 has_frame "$about" || fail "the About box got no frame $1"
   centred "$about" "the About box $1"
-  secondary "$about" "the About box $1"
+  secondary "$about" "the About box $1" "${2:-}"
   keys Return
 }
 
@@ -141,5 +142,17 @@ wait_for 50 work_area || fail "icewm's task bar takes no room"
 start
 centred "$main" "the main window under icewm"
 about_centred "under icewm"
+stop
+
+# Xfwm4 (without its compositor): the same, and no minimize for the dialog.
+# Its settings come over dbus; without a session bus it does not start.
+# It ends with the display, and its bus with it; ending the bus's runner
+# from here would leave the bus behind. No accessibility bus for it.
+NO_AT_BRIDGE=1 GTK_A11Y=none dbus-run-session -- xfwm4 --replace --compositor=off > "$work/xfwm4.log" 2>&1 &
+xfwm4_running() { xprop -id "$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{print $5}')" _NET_WM_NAME | grep -qi xfwm4; }
+wait_for 100 xfwm4_running || fail "xfwm4 did not take the display: $(cat "$work/xfwm4.log")"
+start
+centred "$main" "the main window under xfwm4"
+about_centred "under xfwm4" no-minimize
 stop
 echo "x11_window_managers: passed"
