@@ -11,7 +11,7 @@ set -euo pipefail
 
 declare -A group=(
   [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev"
-  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
+  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev at-spi2-core dbus python3-gi gir1.2-atspi-2.0 icewm xfwm4"
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
