@@ -27,6 +27,14 @@ void InsertFitting(QLineEdit* edit, const QString& text) {
   if (!fitting.isEmpty() || edit->hasSelectedText()) edit->insert(fitting);
 }
 
+// The standard context menu's Paste: named so by later Qt versions; in 6.4
+// known by the shortcut its text shows after a tab ("&Paste\tCtrl+V").
+bool IsPasteAction(const QAction* action) {
+  if (action->objectName() == QLatin1String("edit-paste")) return true;
+  const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  return !shortcut.isEmpty() && action->text().endsWith(QLatin1Char('\t') + shortcut);
+}
+
 class LengthLimit : public QObject {
  public:
   explicit LengthLimit(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
@@ -74,7 +82,7 @@ class LengthLimit : public QObject {
         auto* request = static_cast<QContextMenuEvent*>(event);
         QPointer<QMenu> menu = edit_->createStandardContextMenu();
         for (QAction* action : menu->actions()) {
-          if (action->objectName() != QLatin1String("edit-paste")) continue;
+          if (!IsPasteAction(action)) continue;
           action->disconnect();
           connect(action, &QAction::triggered, edit_,
                   [edit = edit_] { InsertFitting(edit, QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });

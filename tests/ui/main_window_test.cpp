@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProxyStyle>
@@ -622,6 +624,22 @@ class MainWindowTest : public WindowsTestCase {
     QCOMPARE(recorder_->beeps.size(), 2);
     hours->setText(QString(2 * limit, u'7'));
     QCOMPARE(hours->text().size(), 2 * limit);
+    // The context menu's Paste is cut the same way.
+    hours->clear();
+    QGuiApplication::clipboard()->setText(QString(limit + 9, u'5'));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), hours->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(hours, &request);
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = hours->findChild<QMenu*>()) && menu->isVisible(); }));
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith(QLatin1String("&Paste"))) paste = action;
+    }
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(hours->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 3);
   }
 };
 
