@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProxyStyle>
@@ -640,6 +642,16 @@ class MainWindowTest : public WindowsTestCase {
     menu->close();
     QCOMPARE(hours->text().size(), limit);
     QCOMPARE(recorder_->beeps.size(), 3);
+    // And a dropped text.
+    auto* minutes = Control<QLineEdit>("Edit4");
+    QMimeData dropped;
+    dropped.setText(QString(limit + 1, u'4'));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(minutes, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(minutes, &drop);
+    QCOMPARE(minutes->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 4);
   }
 };
 
