@@ -1,6 +1,5 @@
 #include "cli/converter.h"
 
-#include <QLocale>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,8 +12,8 @@
 #include "cli/diagnostics.h"
 #include "cli/output.h"
 #include "core/number_text.h"
+#include "locale/decimal_separator.h"
 #include "orvessa_version.h"
-#include "ui/decimal_separator.h"
 
 namespace orvessa::cli {
 
@@ -42,7 +41,8 @@ operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.
 
 Options:
-      --separator=C   the decimal separator of typed and written numbers
+      --separator=C   the decimal separator of typed and written numbers,
+                      one punctuation character other than + or -
                       (default: the locale's, as the windows use it)
       --help          display this help and exit
       --version       output version information and exit
@@ -98,7 +98,11 @@ ExitCode Run(const Invocation& invocation, Output& out) {
   }
   // The locale is read only when no separator is given; QLocale needs no
   // application object for it.
-  SetDecimalSeparator(invocation.separator ? *invocation.separator : SeparatorOf(QLocale::system()));
+  if (invocation.separator) {
+    SetDecimalSeparator(*invocation.separator);
+  } else {
+    AdoptSystemSeparator();
+  }
   if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
   return ConvertOperands(invocation.words, out);
 }

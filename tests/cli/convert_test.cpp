@@ -34,6 +34,10 @@ std::string LineErr(int line, const std::string& message) {
   return "orvessa-convert: line " + std::to_string(line) + ": " + message + "\n";
 }
 
+std::string SeparatorErr(const std::string& value) {
+  return Err("the separator is one punctuation character other than '+' or '-', not '" + value + "'") + kTry;
+}
+
 struct Case {
   const char* name;
   std::vector<std::string> arguments;
@@ -110,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Separator, ConvertTest, ::testing::Values(
   Case{"option_comma_in_C_locale", {"--separator", ",", "ra", "12", "30", "0"}, "", "C", "187,5000\n", "", kOk},
   Case{"option_point_in_comma_locale", {"--separator=.", "ra", "12.5", "0", "0"}, "", "de_DE.UTF-8",
        "187.5000\n", "", kOk},
-  Case{"option_after_the_command", {"ra", "12", "30", "0", "--separator=,"}, "", "C", "187,5000\n", "", kOk}),
+  Case{"option_after_the_command", {"ra", "12", "30", "0", "--separator=,"}, "", "C", "187,5000\n", "", kOk},
+  // Any punctuation serves; "Error" in the corner string stays whole.
+  Case{"option_semicolon_corner_keeps_error", {"--separator=;", "corner", "25", "0", "0", "+", "0", "0", "0"}, "",
+       "C", "Error, 0.0000\n", Err(kHms), kRange}),
   CaseName);
 
 // What is no conversion: unknown words, wrong operand counts, faulty
@@ -128,12 +135,14 @@ INSTANTIATE_TEST_SUITE_P(Usage, ConvertTest, ::testing::Values(
        kUsage},
   Case{"separator_without_value", {"hms", "1", "--separator"}, "", "C", "",
        Err("option '--separator' needs a character") + kTry, kUsage},
-  Case{"separator_digit", {"--separator", "5", "hms", "1"}, "", "C", "",
-       Err("the separator is one printable character other than a digit, '+', '-', 'e' or 'E', not '5'") + kTry,
-       kUsage},
-  Case{"separator_two_characters", {"--separator=ab", "hms", "1"}, "", "C", "",
-       Err("the separator is one printable character other than a digit, '+', '-', 'e' or 'E', not 'ab'") + kTry,
-       kUsage},
+  Case{"separator_digit", {"--separator", "5", "hms", "1"}, "", "C", "", SeparatorErr("5"), kUsage},
+  // A letter would be replaced inside "Error" in the corner string.
+  Case{"separator_letter_of_error", {"--separator=r", "corner", "25", "0", "0", "+", "0", "0", "0"}, "", "C", "",
+       SeparatorErr("r"), kUsage},
+  Case{"separator_letter", {"--separator=o", "hms", "1"}, "", "C", "", SeparatorErr("o"), kUsage},
+  Case{"separator_blank", {"--separator= ", "hms", "1"}, "", "C", "", SeparatorErr(" "), kUsage},
+  Case{"separator_sign", {"--separator=+", "hms", "1"}, "", "C", "", SeparatorErr("+"), kUsage},
+  Case{"separator_two_characters", {"--separator=ab", "hms", "1"}, "", "C", "", SeparatorErr("ab"), kUsage},
   Case{"end_of_options_before_a_negative", {"dms", "--", "-45.5"}, "", "C", "-45\u00B0 30' 0\"\n", "", kOk},
   Case{"end_of_options_makes_help_an_operand", {"hms", "--", "--help"}, "", "C", "",
        Err("'--help' is not a valid floating point value."), kNotANumber},

@@ -14,10 +14,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ui/decimal_separator.h"
 #include "ui/error_display.h"
 #include "core/errors.h"
 #include "core/number_text.h"
+#include "locale/decimal_separator.h"
 #include "tests/ui/window_fixture.h"
 
 using namespace orvessa;
