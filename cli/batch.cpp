@@ -33,7 +33,9 @@ ExitCode RunBatch(int in, Output& out) {
   std::vector<std::string_view> words;
   ExitCode code = ExitCode::kSuccess;
   std::string_view line;
-  for (std::size_t number = 1; reader.Next(line); ++number) {
+  // Once a write has failed no result can reach its reader: the run stops
+  // there, and the converter's end reports the failure once.
+  for (std::size_t number = 1; out.error() == 0 && reader.Next(line); ++number) {
     SplitWords(line, words);
     if (words.empty()) {
       out.Line({});
@@ -44,6 +46,7 @@ ExitCode RunBatch(int in, Output& out) {
     if (!outcome.message.empty()) ReportLine(number, outcome.message);
     out.Line(outcome.text);
   }
+  if (out.error() != 0) return Worse(code, ExitCode::kInputOutput);
   return reader.error() != 0 ? ReadFailure(code, reader.error()) : code;
 }
 

@@ -227,6 +227,20 @@ TEST(ConvertInformation, FailedWriteIsReported) {
   EXPECT_EQ(run.code, kInputOutput);
 }
 
+// A batch whose output cannot be written stops at the first failed write:
+// one message, and the rest of a long input left unread.
+TEST(ConvertInformation, BatchStopsAtTheFirstFailedWrite) {
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "hms 1\n";  // 1.2 MB, 1.8 MB of results
+  ProgramInput input{{}, lines, "C", true};
+  const ProgramRun run = RunProgram(ORVESSA_CONVERT, input);
+  EXPECT_EQ(run.err, Err("cannot write standard output: No space left on device"));
+  EXPECT_EQ(run.code, kInputOutput);
+  // Results are written each 64 KiB, and input read in blocks of 64 KiB: the
+  // first write fails before the third block is read.
+  EXPECT_LE(run.inputRead, 3u * 64 * 1024) << "of " << lines.size();
+}
+
 // A script that talks to the converter through two pipes, a line at a
 // time, gets each result while the converter still waits for the next line.
 TEST(ConvertInformation, BatchAnswersEachLineBeforeTheInputEnds) {

@@ -72,8 +72,10 @@ ProgramRun RunProgram(const std::string& path, const ProgramInput& input) {
   }
   int status = 0;
   waitpid(child, &status, 0);
-  close(in);
   ProgramRun run;
+  // The child shared the file's offset.
+  run.inputRead = static_cast<std::size_t>(lseek(in, 0, SEEK_CUR));
+  close(in);
   run.out = input.outputToFullDevice ? (close(out), std::string()) : Contents(out);
   run.err = Contents(err);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

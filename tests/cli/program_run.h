@@ -12,6 +12,8 @@ struct ProgramRun {
   std::string out;
   std::string err;
   int code = -1;  // the exit code, or -1 when a signal ended the program
+  // How far the program read into its standard input.
+  std::size_t inputRead = 0;
 };
 
 struct ProgramInput {
