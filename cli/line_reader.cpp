@@ -11,6 +11,8 @@ namespace {
 // One read: large enough that a million short lines take a few hundred
 // system calls, small enough to stay in the cache.
 constexpr std::size_t kBlock = 64 * 1024;
+// U+FEFF in UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 LineReader::LineReader(int fd, std::function<void()> beforeWaiting)
@@ -55,6 +57,9 @@ bool LineReader::Next(std::string_view& line) {
     }
     line = std::string_view(buffer_.data() + lineStart_, length);
     if (line.ends_with('\r')) line.remove_suffix(1);
+    // The whole first line is in the buffer, so a mark that came in pieces is whole here.
+    if (firstLine_ && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    firstLine_ = false;
     lineStart_ = next;
     scanned_ = 0;
     return true;

@@ -19,7 +19,9 @@ class LineReader {
   LineReader(int fd, std::function<void()> beforeWaiting);
 
   // The next line without its "\n" (and without a "\r" before it); a last
-  // line without "\n" counts too. The view lives until the next call.
+  // line without "\n" counts too. A UTF-8 byte order mark that begins the
+  // input, as editors on Windows write it, is no part of the first line.
+  // The view lives until the next call.
   // False at the end of the input or when reading failed.
   bool Next(std::string_view& line);
 
@@ -36,6 +38,7 @@ class LineReader {
   std::size_t lineStart_ = 0;  // where the next line begins in buffer_
   std::size_t scanned_ = 0;    // bytes after lineStart_ known to hold no "\n"
   bool atEnd_ = false;
+  bool firstLine_ = true;
   int error_ = 0;
 };
 

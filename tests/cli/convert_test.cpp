@@ -170,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Batch, ConvertTest, ::testing::Values(
   Case{"texture_is_no_batch_line", {}, "texture\nhms 0\n", "C", "\n0h 0m 0s\n",
        LineErr(1, "texture reads its corners from standard input, not from a batch line"), kUsage},
   Case{"empty_input", {}, "", "C", "", "", kOk},
+  Case{"byte_order_mark_skipped", {}, "\xEF\xBB\xBFhms 123.456\nhms 0\n", "C", "8h 13m 49s\n0h 0m 0s\n", "", kOk},
+  // Only at the start of the input: elsewhere it is a word's first bytes.
+  Case{"byte_order_mark_on_line_two", {}, "hms 0\n\xEF\xBB\xBFhms 0\n", "C", "0h 0m 0s\n\n",
+       LineErr(2, "unknown command '\xEF\xBB\xBFhms'"), kUsage},
   // Longer than the reader's 64 KiB block: the line is read whole.
   Case{"line_across_many_blocks", {}, "hms" + std::string(300000, ' ') + "180\nhms 0\n", "C",
        "12h 0m 0s\n0h 0m 0s\n", "", kOk}),
@@ -183,6 +187,7 @@ const std::string kTextureJson =
 // Texture: the JSON members only when all four corners convert.
 INSTANTIATE_TEST_SUITE_P(Texture, ConvertTest, ::testing::Values(
   Case{"four_corners_with_a_blank_line", {"texture"}, kCorners, "C", kTextureJson, "", kOk},
+  Case{"byte_order_mark_skipped", {"texture"}, "\xEF\xBB\xBF" + kCorners, "C", kTextureJson, "", kOk},
   Case{"comma_locale_json_has_points", {"texture"},
        "0 0 0 - 10 0 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 9,99999 59 59\n", "de_DE.UTF-8",
        "\"worldCoords\" : [[[0.0000, -10.0000], [15.0000, -10.0000], [15.0000, 10.0000], [0.0000, 10.9997]]],\n"
