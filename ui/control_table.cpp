@@ -23,6 +23,9 @@ namespace {
 // Below this the text stops being readable; a text that still does not fit
 // is better clipped than squeezed further.
 constexpr int kNarrowestStretch = 60;
+// How much narrower than its own guess a text may take the stretch that
+// fitted another, to share its font engine: a pixel or two over a title.
+constexpr int kSharedStretchSpan = 3;
 
 // The check-mark glyph of the OK buttons: 18 x 18 pixels.
 constexpr int kGlyphSize = 18;
@@ -143,13 +146,29 @@ QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int widt
   };
   const int natural = widest(font);
   if (natural <= width) return font;
+  // Each stretch tried is a font engine of its own, with its own font match
+  // and shaping, which the first paint waits for; so few are tried. The
+  // stretch that fitted last is tried first, since the column titles share
+  // their face and one engine can serve them both. Then the proportional
+  // guess; a scaled face runs a few pixels wider than proportional, so the
+  // next guess steps down by what the last one overshot, at the face's
+  // natural pixels per point of stretch, and the last steps are single.
+  static int lastFit = 0;
   QFont narrowed = font;
-  // Start from the proportional guess; the face's own condensed cut, which
-  // font matching may pick instead of a scaled one, can need a step or two more.
-  for (int stretch = std::min(99, 100 * width / natural); stretch >= kNarrowestStretch; --stretch) {
+  int measured = natural;
+  const auto fits = [&](int stretch) {
     narrowed.setStretch(stretch);
-    if (widest(narrowed) <= width) break;
+    measured = widest(narrowed);
+    return measured <= width;
+  };
+  const int guess = std::min(99, 100 * width / natural);
+  if (lastFit <= guess && lastFit >= guess - kSharedStretchSpan && fits(lastFit)) return narrowed;
+  int stretch = guess;
+  while (!fits(stretch) && stretch > kNarrowestStretch) {
+    const int step = ((measured - width) * 100 + natural - 1) / natural;  // rounded up
+    stretch = std::max(kNarrowestStretch, stretch - std::max(1, step));
   }
+  lastFit = stretch;
   return narrowed;
 }
 
