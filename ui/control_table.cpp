@@ -23,9 +23,13 @@ namespace {
 // Below this the text stops being readable; a text that still does not fit
 // is better clipped than squeezed further.
 constexpr int kNarrowestStretch = 60;
-// How much narrower than its own guess a text may take the stretch that
-// fitted another, to share its font engine: a pixel or two over a title.
-constexpr int kSharedStretchSpan = 3;
+// A scaled face's text runs wider than in proportion to its stretch, since
+// each glyph's advance is rounded: here 194 px at 87 where 216 px at 100
+// gives 188. The first guess allows that many points for it, so that it
+// mostly fits at once; it is also how much narrower than its own first
+// guess a text may take the stretch that fitted another, to share its font
+// engine (a pixel or two over a title).
+constexpr int kRoundingAllowance = 3;
 
 // The check-mark glyph of the OK buttons: 18 x 18 pixels.
 constexpr int kGlyphSize = 18;
@@ -150,9 +154,9 @@ QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int widt
   // and shaping, which the first paint waits for; so few are tried. The
   // stretch that fitted last is tried first, since the column titles share
   // their face and one engine can serve them both. Then the proportional
-  // guess; a scaled face runs a few pixels wider than proportional, so the
-  // next guess steps down by what the last one overshot, at the face's
-  // natural pixels per point of stretch, and the last steps are single.
+  // guess less the rounding allowance; where that is still too wide, the
+  // next guess steps down by what it overshot, at the face's natural pixels
+  // per point of stretch.
   static int lastFit = 0;
   QFont narrowed = font;
   int measured = natural;
@@ -161,8 +165,9 @@ QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int widt
     measured = widest(narrowed);
     return measured <= width;
   };
-  const int guess = std::min(99, 100 * width / natural);
-  if (lastFit <= guess && lastFit >= guess - kSharedStretchSpan && fits(lastFit)) return narrowed;
+  const int proportional = std::min(99, 100 * width / natural);
+  const int guess = std::max(kNarrowestStretch, proportional - kRoundingAllowance);
+  if (lastFit <= proportional && lastFit >= guess && fits(lastFit)) return narrowed;
   int stretch = guess;
   while (!fits(stretch) && stretch > kNarrowestStretch) {
     const int step = ((measured - width) * 100 + natural - 1) / natural;  // rounded up
