@@ -77,5 +77,27 @@ widgets_program=$(median "$work/program" 3)
 widgets_peer=$(median "$work/peer" 3)
 row "Start-up to first paint, offscreen (median of $runs)" "$(median "$work/program" 1)" "$(median "$work/peer" 1)" ms 1000 1.15
 row "Start-up to first paint, offscreen (minimum of $runs)" "$(minimum "$work/program" 1)" "$(minimum "$work/peer" 1)" ms 1000 1.15
+# Each run beside the peer's run right after it, which met the same moment
+# of the machine: the median of those ratios drifts least with the load.
+paste -d' ' "$work/program" "$work/peer" | awk '{ print $1 / $4 }' | sort -n >"$work/pairs"
+awk -v n="$runs" '{ r[NR] = $1 } END {
+  m = (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+  printf "| Start-up to first paint, offscreen (median of the %d pairs'"'"' ratios) | - | minimal QMainWindow | - | %.2f | <= 1.15 | %s |\n", n, m, (m <= 1.15) ? "yes" : "NO"
+}' "$work/pairs"
 row "Peak RSS at first paint, offscreen (median of $runs)" "$(median "$work/program" 2)" "$(median "$work/peer" 2)" MiB 1024 1.10
 echo "| Widgets at first paint | $widgets_program | minimal QMainWindow | $widgets_peer | - | - | - |"
+
+# The same start-up counted in instructions, which the machine's load does
+# not change (valgrind's callgrind, when installed; about 10 s).
+instructions() {  # target: prints the instructions executed to the first paint
+  local out=$work/callgrind
+  (
+    export FIRST_PAINT_REPORT=$work/report LD_PRELOAD=$probe
+    exec valgrind --tool=callgrind --callgrind-out-file="$out" "$1"
+  ) >/dev/null 2>&1 || true
+  awk '/^summary:/ { print $2 }' "$out"
+}
+if command -v valgrind >/dev/null; then
+  row "Instructions to the first paint, offscreen (callgrind)" "$(instructions "$program")" "$(instructions "$peer")" \
+    M 1000000 1.15
+fi
