@@ -179,47 +179,54 @@ INSTANTIATE_TEST_SUITE_P(Batch, ConvertTest, ::testing::Values(
        "12h 0m 0s\n0h 0m 0s\n", "", kOk}),
   CaseName);
 
-// A long text is quoted by its first 499 bytes, "…" and its last 500, as the
-// error box quotes it: here the message "'" + 7s + "x' is not ... value.",
-// of which the last 500 bytes are 461 7s, "x" and the 38 bytes of the tail.
-const std::string kNotANumberTail = "' is not a valid floating point value.";
-const std::string kLongSevens = std::string(900000, '7') + "x";
-const std::string kLongSevensQuoted =
-    "'" + std::string(498, '7') + "\u2026" + std::string(461, '7') + "x" + kNotANumberTail;
-// After "'a", three-byte characters: byte 499 is inside one, so the head
-// stops before it, at 497 bytes ("'a" and 165 of them); byte 500 from the
-// end begins one.
-const std::string kEuros = "a" + [] {
-  std::string s;
-  for (int i = 0; i < 2000; ++i) s += "\u20AC";
-  return s;
-}();
-std::string EurosQuoted() {
-  std::string head = "'a", tail;
-  for (int i = 0; i < 165; ++i) head += "\u20AC";
-  for (int i = 0; i < 154; ++i) tail += "\u20AC";  // 462 bytes, then the tail's 38
-  return head + "\u2026" + tail + kNotANumberTail;
-}
 const std::string kLineTooLong = "the line is longer than 1048576 bytes, the longest read";
 
 // Long texts and long lines: messages quote them elided, a line beyond a
 // megabyte is not read but passed over, and the lines after it still count.
-INSTANTIATE_TEST_SUITE_P(LongText, ConvertTest, ::testing::Values(
-  Case{"operand_quoted_elided", {"hms", std::string(100000, '7') + "x"}, "", "C", "",
-       Err("'" + std::string(498, '7') + "\u2026" + std::string(461, '7') + "x" + kNotANumberTail), kNotANumber},
-  Case{"batch_line_quoted_elided", {}, "hms " + kLongSevens + "\nhms 0\n", "C", "\n0h 0m 0s\n",
-       LineErr(1, kLongSevensQuoted), kNotANumber},
-  Case{"elided_between_characters", {}, "hms " + kEuros + "\n", "C", "\n", LineErr(1, EurosQuoted()), kNotANumber},
-  Case{"unknown_command_elided", {}, std::string(5000, 'q') + "\n", "C", "\n",
+// Made only in the test that runs them: a table of the suites above is
+// built in every test's process.
+std::vector<Case> LongTextCases() {
+  // A long text is quoted by its first 499 bytes, "…" and its last 500, as
+  // the error box quotes it: here the message "'" + 7s + "x' is not ...
+  // value.", of which the last 500 bytes are 461 7s, "x" and the 38 bytes of
+  // the tail.
+  const std::string tail = "' is not a valid floating point value.";
+  const std::string sevensQuoted = "'" + std::string(498, '7') + "\u2026" + std::string(461, '7') + "x" + tail;
+  // After "'a", three-byte characters: byte 499 is inside one, so the head
+  // stops before it, at 497 bytes ("'a" and 165 of them); byte 500 from the
+  // end begins one.
+  std::string euros = "a", eurosHead = "'a", eurosTail;
+  for (int i = 0; i < 2000; ++i) euros += "\u20AC";
+  for (int i = 0; i < 165; ++i) eurosHead += "\u20AC";
+  for (int i = 0; i < 154; ++i) eurosTail += "\u20AC";  // 462 bytes, then the tail's 38
+  return {
+      {"operand_quoted_elided", {"hms", std::string(100000, '7') + "x"}, "", "C", "", Err(sevensQuoted),
+       kNotANumber},
+      {"batch_line_quoted_elided", {}, "hms " + std::string(900000, '7') + "x\nhms 0\n", "C", "\n0h 0m 0s\n",
+       LineErr(1, sevensQuoted), kNotANumber},
+      {"elided_between_characters", {}, "hms " + euros + "\n", "C", "\n",
+       LineErr(1, eurosHead + "\u2026" + eurosTail + tail), kNotANumber},
+      {"unknown_command_elided", {}, std::string(5000, 'q') + "\n", "C", "\n",
        LineErr(1, "unknown command '" + std::string(482, 'q') + "\u2026" + std::string(499, 'q') + "'"), kUsage},
-  Case{"line_of_a_megabyte_is_read", {}, "hms" + std::string((1 << 20) - 6, ' ') + "1\n", "C", "0h 4m 0s\n", "",
+      {"line_of_a_megabyte_is_read", {}, "hms" + std::string((1 << 20) - 6, ' ') + "1\n", "C", "0h 4m 0s\n", "",
        kOk},
-  Case{"line_beyond_a_megabyte_is_passed_over", {}, "hms 0\nhms" + std::string(1 << 20, ' ') + "1\nhms 0", "C",
+      {"line_beyond_a_megabyte_is_passed_over", {}, "hms 0\nhms" + std::string(1 << 20, ' ') + "1\nhms 0", "C",
        "0h 0m 0s\n\n0h 0m 0s\n", LineErr(2, kLineTooLong), kUsage},
-  Case{"texture_corner_beyond_a_megabyte", {"texture"},
+      {"texture_corner_beyond_a_megabyte", {"texture"},
        "0 0 0 - 10 0 0\n" + std::string(3 << 20, '0') + "\n1 0 0 + 10 0 0\n0 0 0 + 10 0 0\n", "C", "",
-       LineErr(2, "bottom-right corner: " + kLineTooLong), kUsage}),
-  CaseName);
+       LineErr(2, "bottom-right corner: " + kLineTooLong), kUsage},
+  };
+}
+
+TEST(ConvertLongText, QuotesElidedAndPassesOverLongLines) {
+  for (const Case& c : LongTextCases()) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = RunProgram(ORVESSA_CONVERT, ProgramInput{c.arguments, c.stdinText, c.locale});
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.code, c.code);
+  }
+}
 
 // However long a line, the converter holds no more than a megabyte or two
 // of it: a 64 MiB line costs little more memory than a short one (before,
