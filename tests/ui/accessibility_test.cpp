@@ -130,18 +130,18 @@ class AccessibilityTest : public WindowsTestCase {
     QFETCH(bool, errorBox);
     QVERIFY(windows_->ShowMain());
     windows_->form1.Instructions1Click(nullptr);
-    QVERIFY(windows_->form2.isVisible());
+    QVERIFY(windows_->form2().isVisible());
     auto* bar = windows_->form1.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     auto* sign = Control<QLabel>("Label3");
     Control<QLineEdit>("Edit3")->setText(QStringLiteral("1"));
     bool acted = false;
     auto act = [&] {
       acted = true;
-      windows_->form2.move(windows_->form2.pos() + QPoint(37, 0));
-      const QPoint instructionsAt = windows_->form2.pos();
+      windows_->form2().move(windows_->form2().pos() + QPoint(37, 0));
+      const QPoint instructionsAt = windows_->form2().pos();
       // Each press reaches its control (a button's after a short animation).
       for (QPushButton* button : {Control<QPushButton>("Button7"), Control<QPushButton>("Button3"),
-                                  FindControl<QPushButton>(&windows_->form2, "BitBtn1")}) {
+                                  FindControl<QPushButton>(&windows_->form2(), "BitBtn1")}) {
         QSignalSpy clicked(button, &QPushButton::clicked);
         Press(Of(button));
         QVERIFY(clicked.count() == 1 || clicked.wait());
@@ -154,10 +154,10 @@ class AccessibilityTest : public WindowsTestCase {
       }
       QCOMPARE(sign->text(), QStringLiteral("+"));
       QCOMPARE(Control<QLabel>("Label17")->text(), QString());
-      QCOMPARE(windows_->form2.pos(), instructionsAt);
-      QVERIFY(windows_->form2.isVisible());
+      QCOMPARE(windows_->form2().pos(), instructionsAt);
+      QVERIFY(windows_->form2().isVisible());
       QCOMPARE(recorder_->errors.size(), 0);
-      QVERIFY(errorBox || windows_->aboutform.isVisible());
+      QVERIFY(errorBox || windows_->aboutform().isVisible());
     };
     if (errorBox) {
       // The real box, opened by a failing conversion.
@@ -179,12 +179,12 @@ class AccessibilityTest : public WindowsTestCase {
         recorder_->errors << ErrorBox{caption, text};
       });
     } else {
-      WhenModal(&windows_->aboutform, [&] {
+      WhenModal(&windows_->aboutform(), [&] {
         act();
-        Press(Of(FindControl<QPushButton>(&windows_->aboutform, "BitBtn1")));
+        Press(Of(FindControl<QPushButton>(&windows_->aboutform(), "BitBtn1")));
       });
       windows_->form1.About1Click(nullptr);
-      QVERIFY(windows_->aboutform.isHidden());
+      QVERIFY(windows_->aboutform().isHidden());
     }
     QVERIFY(acted);
     // Once the box is gone, the same press works.
