@@ -48,40 +48,42 @@ std::optional<CornerTexts> SplitPastedCorner(std::string_view line, std::string*
   }
   // 2. The words.
   std::vector<std::string> words;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t start = text.find_first_not_of(' ', i);
-    if (start == std::string::npos) break;
-    const std::size_t end = std::min(text.find(' ', start), text.size());
-    words.push_back(text.substr(start, end - start));
-    i = end;
+  std::string word;
+  for (const char c : text + ' ') {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
   }
   // 3. Six words with the sign at the front of the fourth ("+21"), or none
   // there (north), or seven with the sign alone ("+ 21").
   CornerTexts corner;
+  std::string degrees;
+  std::size_t rest = 4;  // where the arcminutes stand
   if (words.size() == 7 && (words[3] == "+" || words[3] == "-")) {
     corner.sign = words[3];
-    words.erase(words.begin() + 3);
+    degrees = words[4];
+    rest = 5;
   } else if (words.size() == 6) {
-    std::string& degrees = words[3];
-    corner.sign = "+";
-    if (!degrees.empty() && (degrees.front() == '+' || degrees.front() == '-')) {
-      corner.sign = std::string(1, degrees.front());
-      degrees.erase(0, 1);
-    }
+    const bool hasSign = words[3].front() == '+' || words[3].front() == '-';
+    corner.sign = hasSign ? words[3].substr(0, 1) : "+";
+    degrees = hasSign ? words[3].substr(1) : words[3];
   } else {
     if (error != nullptr) *error = std::string(kShapes);
     return std::nullopt;
   }
-  if (words[3].empty()) {
+  if (degrees.empty()) {
     if (error != nullptr) *error = std::string(kShapes);
     return std::nullopt;
   }
   corner.hours = words[0];
   corner.minutes = words[1];
   corner.seconds = words[2];
-  corner.degrees = words[3];
-  corner.arcminutes = words[4];
-  corner.arcseconds = words[5];
+  corner.degrees = degrees;
+  corner.arcminutes = words[rest];
+  corner.arcseconds = words[rest + 1];
   return corner;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/cli/program_run.h"
+#include "tests/texture/temp_folder.h"
 
 namespace orvessa::testing {
 namespace {
@@ -94,27 +95,7 @@ TEST(PastedCorners, ErrorsNameTheCornerAndWriteNothing) {
   EXPECT_EQ(run.code, kDataError);
 }
 
-// A folder for one test's files.
-class TextureFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("orvessa-texture-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string In(const std::string& name) const { return (folder_ / name).string(); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-  fs::path folder_;
-};
+class TextureFilesTest : public TempFolderTest {};
 
 const std::string kSolution = std::string(ORVESSA_TEXTURE_DATA) + "/irac_sip.hdr";
 

@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "texture/texture_entry.h"
 #include "texture/textures_file.h"
+#include "tests/texture/temp_folder.h"
 
 namespace orvessa::texture {
 namespace {
@@ -107,31 +108,18 @@ TEST(Entry, TextThatIsNotUtf8IsRefused) {
 }
 
 // --into, in a folder of its own.
-class TexturesFileTest : public ::testing::Test {
+class TexturesFileTest : public orvessa::testing::TempFolderTest {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("orvessa-into-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    path_ = (folder_ / "textures.json").string();
+    TempFolderTest::SetUp();
+    path_ = In("textures.json");
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   static std::string Entry(const std::string& url) {
     EntryFields fields;
     fields.imageUrl = url;
     return EntryJson(M1Quad(), fields).json;
   }
 
-  fs::path folder_;
   std::string path_;
 };
 
