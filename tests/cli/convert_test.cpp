@@ -168,6 +168,16 @@ INSTANTIATE_TEST_SUITE_P(Batch, ConvertTest, ::testing::Values(
 
 // Counterclockwise on the sky as Stellarium wants it: east (the larger
 // right ascension) on the left.
+// What a corner a word short is told: the texture module also reads corners
+// as they are pasted, and says which forms it takes.
+#ifdef ORVESSA_HAVE_TEXTURE
+const std::string kShortCorner =
+    "a corner is right ascension and declination, e.g. 05:34:47.3 +21:56:43.4, "
+    "5h34m47.3s +21\u00B056\u203243.4\u2033 or 05 34 47.3 +21 56 43.4";
+#else
+const std::string kShortCorner = "H M S SIGN D M S takes 7 words, not 5";
+#endif
+
 const std::string kCorners = "1 0 0 - 10 0 0\n0 0 0 - 10 0 0\n\n0 0 0 + 10 0 0\n1 0 0 + 10 0 0\n";
 const std::string kTextureJson =
     "\"worldCoords\" : [[[15.0000, -10.0000], [0.0000, -10.0000], [0.0000, 10.0000], [15.0000, 10.0000]]],\n"
@@ -190,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Texture, ConvertTest, ::testing::Values(
   Case{"five_corners", {"texture"}, kCorners + "2 0 0 + 1 0 0\n", "C", "",
        LineErr(6, "a texture has four corners; this would be a fifth"), kUsage},
   Case{"corner_short_of_a_word", {"texture"}, "0 0 0 10 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 1 0 0\n", "C",
-       "", LineErr(1, "bottom-left corner: a corner is right ascension and declination, e.g. 05:34:47.3 +21:56:43.4, "
-                      "5h34m47.3s +21\u00B056\u203243.4\u2033 or 05 34 47.3 +21 56 43.4"), kUsage}),
+       "", LineErr(1, std::string("bottom-left corner: ") + kShortCorner), kUsage}),
   CaseName);
 
 TEST(ConvertInformation, HelpAndVersionGoToStandardOutput) {
