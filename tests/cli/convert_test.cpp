@@ -166,8 +166,6 @@ INSTANTIATE_TEST_SUITE_P(Batch, ConvertTest, ::testing::Values(
        "12h 0m 0s\n0h 0m 0s\n", "", kOk}),
   CaseName);
 
-// Counterclockwise on the sky as Stellarium wants it: east (the larger
-// right ascension) on the left.
 // What a corner a word short is told: the texture module also reads corners
 // as they are pasted, and says which forms it takes.
 #ifdef ORVESSA_HAVE_TEXTURE
@@ -178,6 +176,8 @@ const std::string kShortCorner =
 const std::string kShortCorner = "H M S SIGN D M S takes 7 words, not 5";
 #endif
 
+// Counterclockwise on the sky as Stellarium wants it: east (the larger
+// right ascension) on the left.
 const std::string kCorners = "1 0 0 - 10 0 0\n0 0 0 - 10 0 0\n\n0 0 0 + 10 0 0\n1 0 0 + 10 0 0\n";
 const std::string kTextureJson =
     "\"worldCoords\" : [[[15.0000, -10.0000], [0.0000, -10.0000], [0.0000, 10.0000], [15.0000, 10.0000]]],\n"
