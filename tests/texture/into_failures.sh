@@ -8,11 +8,17 @@
 #   - a folder the user may not write (as root: run as nobody).
 # Usage: into_failures.sh ORVESSA_CONVERT SOLUTION
 set -euo pipefail
-convert=$1
-solution=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# Copies that any user may run and read (the build folder may be private).
+chmod 0755 "$work"
+mkdir -m 0755 "$work/bin"
+cp "$1" "$work/bin/orvessa-convert"
+cp "$2" "$work/bin/solution.hdr"
+chmod 0644 "$work/bin/solution.hdr"
+convert=$work/bin/orvessa-convert
+solution=$work/bin/solution.hdr
 
 # A textures.json of some 6 KB with one entry of its own.
 make_file() {
@@ -80,7 +86,6 @@ mkdir "$work/readonly"
 make_file "$work/readonly/textures.json"
 chmod 0555 "$work/readonly"
 if [[ $(id -u) -eq 0 ]]; then
-  chmod 0755 "$work"
   check "read-only folder (as nobody)" "$work/readonly" \
     setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "${args[@]}" --into "$work/readonly/textures.json"
 else
