@@ -25,6 +25,7 @@ import astropy.units as u  # noqa: E402
 import erfa  # noqa: E402
 from astropy.coordinates import FK4, FK5, ICRS, SkyCoord  # noqa: E402
 from astropy.io import fits  # noqa: E402
+from astropy.time import Time  # noqa: E402
 from astropy.wcs import WCS  # noqa: E402
 from astropy.wcs.utils import wcs_to_celestial_frame  # noqa: E402
 
@@ -58,6 +59,10 @@ def main(paths):
             epoch = 1950.0 if np.isnan(mjd) else erfa.epb(2400000.5, mjd)
             ra, dec = erfa.fk45z(np.radians(world[:, 0]), np.radians(world[:, 1]), epoch)
             rows.append(("peer", np.degrees(ra), np.degrees(dec)))
+            # The observation's time, which wcs_to_celestial_frame leaves
+            # out, so that both models take the same epoch.
+            if not np.isnan(mjd):
+                native = SkyCoord(native.ra, native.dec, frame=FK4(equinox=frame.equinox, obstime=Time(mjd, format="mjd")))
             j2000 = native.transform_to(FK5(equinox="J2000"))
             rows.append(("astropy-fk4", j2000.ra.deg, j2000.dec.deg))
         else:

@@ -45,6 +45,7 @@ struct HeaderCase {
   long width, height;
   const char* rowOrder;  // ROWORDER, "" for none
   Container container;
+  const char* dateObs;  // DATE-OBS, "" for none
 };
 
 // A card "KEYWORD = value" of 80 characters.
@@ -119,6 +120,7 @@ std::vector<std::string> WcsCards(const HeaderCase& c) {
   if (*c.radesys) cards.push_back(Card("RADESYS", Quoted(c.radesys)));
   if (*c.equinox) cards.push_back(Card("EQUINOX", c.equinox));
   if (*c.rowOrder) cards.push_back(Card("ROWORDER", Quoted(c.rowOrder)));
+  if (*c.dateObs) cards.push_back(Card("DATE-OBS", Quoted(c.dateObs)));
   return cards;
 }
 
@@ -236,48 +238,52 @@ void ExpectCornersMatch(const PlateSolution& s, const std::vector<PeerCorner>& p
 bool ExpectMirrored(const HeaderCase& c, RowOrder rows) { return (rows == RowOrder::kTopDown) == (c.parity < 0); }
 
 const HeaderCase kCases[] = {
-    // name, form, sip, ra, dec, scale, rotation, parity, radesys, equinox, w, h, rows, container
-    {"cd_north_up", Form::kCd, false, 83.82, -5.39, 1.1e-3, 0, +1, "ICRS", "", 1024, 768, "", Container::kLines},
-    {"cd_mirrored", Form::kCd, false, 83.82, -5.39, 1.1e-3, 0, -1, "ICRS", "", 1024, 768, "", Container::kLines},
-    {"cd_rotated_30", Form::kCd, false, 10.68, 41.27, 8e-4, 30, +1, "ICRS", "", 900, 600, "", Container::kCards},
+    // name, form, sip, ra, dec, scale, rotation, parity, radesys, equinox, w, h, rows, container, date
+    {"cd_north_up", Form::kCd, false, 83.82, -5.39, 1.1e-3, 0, +1, "ICRS", "", 1024, 768, "", Container::kLines, ""},
+    {"cd_mirrored", Form::kCd, false, 83.82, -5.39, 1.1e-3, 0, -1, "ICRS", "", 1024, 768, "", Container::kLines, ""},
+    {"cd_rotated_30", Form::kCd, false, 10.68, 41.27, 8e-4, 30, +1, "ICRS", "", 900, 600, "", Container::kCards, ""},
     {"cd_rotated_135_mirrored", Form::kCd, false, 10.68, 41.27, 8e-4, 135, -1, "ICRS", "", 900, 600, "",
-     Container::kLines},
-    {"cd_rotated_225", Form::kCd, false, 201.37, -43.02, 5e-4, 225, +1, "ICRS", "", 640, 480, "", Container::kLines},
+     Container::kLines, ""},
+    {"cd_rotated_225", Form::kCd, false, 201.37, -43.02, 5e-4, 225, +1, "ICRS", "", 640, 480, "", Container::kLines, ""},
     {"pc_cdelt_rotated_60", Form::kPcCdelt, false, 148.97, 69.68, 6e-4, 60, +1, "ICRS", "", 800, 800, "",
-     Container::kLines},
+     Container::kLines, ""},
     {"pc_cdelt_rotated_300_mirrored", Form::kPcCdelt, false, 148.97, 69.68, 6e-4, 300, -1, "ICRS", "", 800, 600, "",
-     Container::kLines},
+     Container::kLines, ""},
     {"crota2_rotated_90", Form::kCrota2, false, 299.9, 22.72, 7e-4, 90, +1, "ICRS", "", 700, 500, "",
-     Container::kLines},
+     Container::kLines, ""},
     {"crota2_rotated_200_mirrored", Form::kCrota2, false, 299.9, 22.72, 7e-4, 200, -1, "ICRS", "", 700, 500, "",
-     Container::kLines},
+     Container::kLines, ""},
     {"crota2_rotated_minus_20", Form::kCrota2, false, 56.75, 24.12, 1e-3, -20, +1, "ICRS", "", 600, 900, "",
-     Container::kLines},
+     Container::kLines, ""},
     // astrometry.net's own form: a header-only FITS file, EQUINOX 2000
     // without RADESYS (FK5), IMAGEW and IMAGEH, SIP.
     {"sip_astrometry_net_wcs", Form::kCd, true, 83.82, -5.39, 1.2e-3, 15, +1, "", "2000.0", 1024, 768, "",
-     Container::kWcsFile},
+     Container::kWcsFile, ""},
     {"sip_mirrored_rotated_250", Form::kCd, true, 250.42, 36.46, 9e-4, 250, -1, "ICRS", "", 1200, 800, "",
-     Container::kLines},
-    {"north_pole_inside", Form::kCd, false, 10.0, 89.9, 6e-4, 40, +1, "ICRS", "", 600, 500, "", Container::kLines},
+     Container::kLines, ""},
+    {"north_pole_inside", Form::kCd, false, 10.0, 89.9, 6e-4, 40, +1, "ICRS", "", 600, 500, "", Container::kLines, ""},
     {"south_pole_inside_sip", Form::kCd, true, 200.0, -89.95, 5e-4, 160, -1, "ICRS", "", 500, 500, "",
-     Container::kLines},
-    {"straddles_ra_0h", Form::kCd, false, 0.05, 30.0, 8e-4, 10, +1, "ICRS", "", 800, 600, "", Container::kLines},
-    {"fk5_j2000", Form::kCd, false, 83.82, -5.39, 1e-3, 0, +1, "FK5", "2000.0", 800, 600, "", Container::kLines},
+     Container::kLines, ""},
+    {"straddles_ra_0h", Form::kCd, false, 0.05, 30.0, 8e-4, 10, +1, "ICRS", "", 800, 600, "", Container::kLines, ""},
+    {"fk5_j2000", Form::kCd, false, 83.82, -5.39, 1e-3, 0, +1, "FK5", "2000.0", 800, 600, "", Container::kLines, ""},
     {"fk5_j2010", Form::kPcCdelt, false, 83.82, -5.39, 1e-3, 70, +1, "FK5", "2010.0", 800, 600, "",
-     Container::kLines},
-    {"fk4_b1950", Form::kCd, false, 83.14, -5.41, 1e-3, 20, +1, "FK4", "1950.0", 800, 600, "", Container::kLines},
+     Container::kLines, ""},
+    {"fk4_b1950", Form::kCd, false, 83.14, -5.41, 1e-3, 20, +1, "FK4", "1950.0", 800, 600, "", Container::kLines, ""},
+    // Observed in 1985: FK4's fictitious proper motion over 35 years moves
+    // the corners by some 1e-5 degrees.
+    {"fk4_b1950_observed_1985", Form::kCd, false, 83.14, -5.41, 1e-3, 20, +1, "FK4", "1950.0", 800, 600, "",
+     Container::kLines, "1985-03-04T21:30:00"},
     {"fk4_b1950_by_equinox_alone", Form::kCrota2, false, 201.5, -42.8, 1e-3, 100, -1, "", "1950.0", 800, 600, "",
-     Container::kLines},
+     Container::kLines, ""},
     // A FITS image counts its rows from the bottom: parity -1 is its sky
     // as seen.
     {"fits_image_bottom_up", Form::kCd, false, 83.82, -5.39, 2e-2, 5, -1, "ICRS", "", 64, 48, "",
-     Container::kImageFile},
-    {"fits_second_hdu", Form::kCd, true, 83.82, -5.39, 2e-2, 185, -1, "ICRS", "", 64, 48, "", Container::kSecondHdu},
+     Container::kImageFile, ""},
+    {"fits_second_hdu", Form::kCd, true, 83.82, -5.39, 2e-2, 185, -1, "ICRS", "", 64, 48, "", Container::kSecondHdu, ""},
     {"roworder_bottom_up_in_text", Form::kCd, false, 83.82, -5.39, 1e-3, 45, -1, "ICRS", "", 800, 600, "BOTTOM-UP",
-     Container::kLines},
+     Container::kLines, ""},
     {"roworder_top_down_in_image", Form::kCd, false, 83.82, -5.39, 2e-2, 315, +1, "ICRS", "", 64, 48, "TOP-DOWN",
-     Container::kImageFile},
+     Container::kImageFile, ""},
 };
 
 // One astropy run for the whole table (its start-up is most of the time),
