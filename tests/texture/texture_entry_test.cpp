@@ -193,6 +193,22 @@ TEST_F(TexturesFileTest, AddsANewImageUrlAtTheEndAndMakesAMissingFile) {
   EXPECT_TRUE(made.contains("minResolution"));
 }
 
+// A textures.json that is a link to the real one (kept elsewhere): the
+// real one is replaced, its mode kept, and the link stays a link.
+TEST_F(TexturesFileTest, ALinkKeepsPointingAtTheFileItNames) {
+  fs::create_directories(In("real"));
+  const std::string real = In("real/textures.json");
+  Write(real, kUserFile);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real, path_);
+  const AddResult added = AddToTexturesFile(path_, Entry("m42.jpg"));
+  ASSERT_TRUE(added.ok) << added.error;
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(Json::parse(Read(real))["subTiles"].size(), 4u);
+  EXPECT_EQ(Read(real + ".bak"), kUserFile);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(TexturesFileTest, AFileThatDoesNotParseIsLeftByteForByte) {
   const std::string broken = std::string(kUserFile).replace(kUserFile.find("\"m3.png\","), 9, "\"m3.png\" ");
   Write(path_, broken);
