@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 extern "C" {
 #include <wcslib/fitshdr.h>
@@ -156,15 +157,16 @@ SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const
   if (status != 0) return Failure("the header cannot be read as a WCS header (wcslib status " + std::to_string(status) + ")");
   wcsprm* wcs = nullptr;
   std::string problem = "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')";
-  int naxis[2] = {0, 0};
-  if (size) {
-    naxis[0] = static_cast<int>(std::clamp(size->width, 0L, 1L << 30));
-    naxis[1] = static_cast<int>(std::clamp(size->height, 0L, 1L << 30));
-  }
   for (int i = 0; i < all.count && wcs == nullptr; ++i) {
     wcsprm& candidate = all.wcs[i];
+    // wcsfix reads one length per axis of this WCS (its cylfix step only).
+    std::vector<int> naxis(static_cast<std::size_t>(std::max(candidate.naxis, 2)), 1);
+    if (size) {
+      naxis[0] = static_cast<int>(std::clamp(size->width, 0L, 1L << 30));
+      naxis[1] = static_cast<int>(std::clamp(size->height, 0L, 1L << 30));
+    }
     int fixes[NWCSFIX];
-    wcsfix(1, size ? naxis : nullptr, &candidate, fixes);
+    wcsfix(1, size ? naxis.data() : nullptr, &candidate, fixes);
     if (wcsset(&candidate) != 0) {
       problem = WcsMessage(candidate, "the WCS cannot be used");
       continue;
