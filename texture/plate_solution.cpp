@@ -165,8 +165,12 @@ SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const
       naxis[0] = static_cast<int>(std::clamp(size->width, 0L, 1L << 30));
       naxis[1] = static_cast<int>(std::clamp(size->height, 0L, 1L << 30));
     }
+    // wcsfixi, not wcsfix: with the messages in our own array, freed here,
+    // wcslib 7 leaks nothing.
     int fixes[NWCSFIX];
-    wcsfix(1, size ? naxis.data() : nullptr, &candidate, fixes);
+    wcserr messages[NWCSFIX] = {};
+    wcsfixi(1, size ? naxis.data() : nullptr, &candidate, fixes, messages);
+    for (wcserr& message : messages) std::free(message.msg);
     if (wcsset(&candidate) != 0) {
       problem = WcsMessage(candidate, "the WCS cannot be used");
       continue;
