@@ -20,6 +20,10 @@ declare -A group=(
 # libxcb1-dev: the windows' own requests to the X window manager. The test
 # group's last four: the accessibility bus and the reader of the X session
 # test, which sees the windows as a screen reader does.
+# The end-to-end texture test: Stellarium itself, Mesa's software GL that
+# draws it under Xvfb, astropy that reprojects the picture onto its screen,
+# and Pillow that reads the pictures and its screenshots.
+group[test]+=" stellarium libgl1-mesa-dri python3-astropy python3-pil"
 
 wanted=()
 for g in "${@:-build}"; do
