@@ -56,6 +56,15 @@ Invocation ReadCommandLine(const std::vector<std::string_view>& arguments) {
                       std::string(value) + "'");
       }
       invocation.separator = value.front();
+    } else if (const auto name = TextureOptionName(word)) {
+      // "--wcs FILE" or "--wcs=FILE".
+      if (word.size() > name->size()) {
+        invocation.textureOptions.push_back({*name, word.substr(name->size() + 1)});
+      } else if (++i == arguments.size()) {
+        return Failed("option '" + std::string(*name) + "' needs a value");
+      } else {
+        invocation.textureOptions.push_back({*name, arguments[i]});
+      }
     } else {
       return Failed("unknown option '" + std::string(word) + "'");
     }

@@ -12,6 +12,9 @@
 #include "cli/commands.h"
 #include "cli/diagnostics.h"
 #include "cli/output.h"
+#ifdef ORVESSA_HAVE_TEXTURE
+#include "cli/texture_command.h"
+#endif
 #include "core/number_text.h"
 #include "orvessa_version.h"
 #include "ui/decimal_separator.h"
@@ -71,10 +74,21 @@ ExitCode UsageFailure(std::string_view message) {
 }
 
 // One command from the operands of the command line.
-ExitCode ConvertOperands(const std::vector<std::string_view>& words, Output& out) {
+ExitCode ConvertOperands(const Invocation& invocation, Output& out) {
+  const std::vector<std::string_view>& words = invocation.words;
   if (words.front() == "texture") {
     if (words.size() > 1) return UsageFailure("texture takes no operands; it reads its corners from standard input");
+#ifdef ORVESSA_HAVE_TEXTURE
+    return RunTextureCommand(invocation.textureOptions, STDIN_FILENO, out);
+#else
+    if (!invocation.textureOptions.empty()) {
+      return UsageFailure("this orvessa-convert is built without plate solutions and textures.json (wcslib, cfitsio)");
+    }
     return RunTexture(STDIN_FILENO, out);
+#endif
+  }
+  if (!invocation.textureOptions.empty()) {
+    return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
   const Outcome outcome = RunCommand(words);
   if (outcome.code == ExitCode::kUsage) return UsageFailure(outcome.message);
@@ -99,8 +113,11 @@ ExitCode Run(const Invocation& invocation, Output& out) {
   // The locale is read only when no separator is given; QLocale needs no
   // application object for it.
   SetDecimalSeparator(invocation.separator ? *invocation.separator : SeparatorOf(QLocale::system()));
+  if (invocation.words.empty() && !invocation.textureOptions.empty()) {
+    return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
+  }
   if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
-  return ConvertOperands(invocation.words, out);
+  return ConvertOperands(invocation, out);
 }
 
 }  // namespace

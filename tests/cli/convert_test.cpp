@@ -166,17 +166,19 @@ INSTANTIATE_TEST_SUITE_P(Batch, ConvertTest, ::testing::Values(
        "12h 0m 0s\n0h 0m 0s\n", "", kOk}),
   CaseName);
 
-const std::string kCorners = "0 0 0 - 10 0 0\n1 0 0 - 10 0 0\n\n1 0 0 + 10 0 0\n0 0 0 + 10 0 0\n";
+// Counterclockwise on the sky as Stellarium wants it: east (the larger
+// right ascension) on the left.
+const std::string kCorners = "1 0 0 - 10 0 0\n0 0 0 - 10 0 0\n\n0 0 0 + 10 0 0\n1 0 0 + 10 0 0\n";
 const std::string kTextureJson =
-    "\"worldCoords\" : [[[0.0000, -10.0000], [15.0000, -10.0000], [15.0000, 10.0000], [0.0000, 10.0000]]],\n"
+    "\"worldCoords\" : [[[15.0000, -10.0000], [0.0000, -10.0000], [0.0000, 10.0000], [15.0000, 10.0000]]],\n"
     "\"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]]\n";
 
 // Texture: the JSON members only when all four corners convert.
 INSTANTIATE_TEST_SUITE_P(Texture, ConvertTest, ::testing::Values(
   Case{"four_corners_with_a_blank_line", {"texture"}, kCorners, "C", kTextureJson, "", kOk},
   Case{"comma_locale_json_has_points", {"texture"},
-       "0 0 0 - 10 0 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 9,99999 59 59\n", "de_DE.UTF-8",
-       "\"worldCoords\" : [[[0.0000, -10.0000], [15.0000, -10.0000], [15.0000, 10.0000], [0.0000, 10.9997]]],\n"
+       "1 0 0 - 10 0 0\n0 0 0 - 10 0 0\n0 0 0 + 10 0 0\n1 0 0 + 9,99999 59 59\n", "de_DE.UTF-8",
+       "\"worldCoords\" : [[[15.0000, -10.0000], [0.0000, -10.0000], [0.0000, 10.0000], [15.0000, 10.9997]]],\n"
        "\"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]]\n",
        "", kOk},
   Case{"range_failure_writes_no_json", {"texture"}, "0 0 0 - 10 0 0\n25 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 1 0 0\n",
@@ -187,8 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Texture, ConvertTest, ::testing::Values(
        Err("a texture has four corners; standard input held 3"), kUsage},
   Case{"five_corners", {"texture"}, kCorners + "2 0 0 + 1 0 0\n", "C", "",
        LineErr(6, "a texture has four corners; this would be a fifth"), kUsage},
-  Case{"corner_short_of_a_word", {"texture"}, "0 0 0 10 0 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 1 0 0\n", "C",
-       "", LineErr(1, "bottom-left corner: H M S SIGN D M S takes 7 words, not 6"), kUsage}),
+  Case{"corner_short_of_a_word", {"texture"}, "0 0 0 10 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 1 0 0\n", "C",
+       "", LineErr(1, "bottom-left corner: a corner is right ascension and declination, e.g. 05:34:47.3 +21:56:43.4, "
+                      "5h34m47.3s +21\u00B056\u203243.4\u2033 or 05 34 47.3 +21 56 43.4"), kUsage}),
   CaseName);
 
 TEST(ConvertInformation, HelpAndVersionGoToStandardOutput) {
