@@ -180,13 +180,18 @@ def astropy_entry(header, image_url):
     }
 
 
-def tool_entry(convert, wcs_path, image_url, picture_path):
-    run = subprocess.run([convert, "texture", "--wcs", wcs_path, "--image", picture_path], capture_output=True,
-                         text=True)
-    if run.returncode != 0:
-        fail(f"orvessa-convert texture --wcs {wcs_path}: exit {run.returncode}: {run.stderr.strip()}")
-    entry = json.loads(run.stdout)
-    entry["imageUrl"] = image_url
+def tool_entry(convert, wcs_path, image, folder, into=None):
+    """The tool's entry, run in the pictures' folder so that imageUrl is the
+    picture's name as the tool writes it; with `into`, also added to that
+    textures.json as --into adds it. Rows are counted from the top, as the
+    pictures here are stored."""
+    command = [convert, "texture", "--wcs", os.path.abspath(wcs_path), "--image", image, "--rows", "top-down"]
+    for extra in ([], ["--into", into] if into else []):
+        run = subprocess.run(command + extra, capture_output=True, text=True, cwd=folder)
+        if run.returncode != 0:
+            fail(f"{' '.join(command + extra)}: exit {run.returncode}: {run.stderr.strip()}")
+        if not extra:
+            entry = json.loads(run.stdout)
     return entry
 
 
@@ -401,21 +406,27 @@ def steady_screenshot(process, shots, deadline):
 
 
 def render(work, entries, centre, fov_deg):
+    """Stellarium's steady screenshot of the entries, whose pictures are in
+    the user folder's nebulae/default already."""
     user = os.path.join(work, "user")
     shots = os.path.join(work, "shots")
     home = os.path.join(work, "home")
     nebulae = os.path.join(user, "nebulae", "default")
-    os.makedirs(nebulae)
     os.makedirs(shots)
     os.makedirs(home)
     runtime = os.path.join(work, "runtime")
     os.makedirs(runtime, mode=0o700)
-    for entry, picture_path in entries:
-        shutil.copy(picture_path, os.path.join(nebulae, entry["imageUrl"]))
-    # The user's file replaces the shipped one whole: only these entries.
-    with open(os.path.join(nebulae, "textures.json"), "w") as f:
-        json.dump({"shortName": "Orvessa test", "minResolution": 0.05, "alphaBlend": True,
-                   "subTiles": [e for e, _ in entries]}, f, indent=1)
+    # The user's file replaces the shipped one whole: only these entries,
+    # added to what the tool's --into made, if it did.
+    textures = os.path.join(nebulae, "textures.json")
+    listed = {"shortName": "Orvessa test", "minResolution": 0.05, "alphaBlend": True, "subTiles": []}
+    if os.path.exists(textures):
+        with open(textures) as f:
+            listed = json.load(f)
+    urls = [e["imageUrl"] for e in listed["subTiles"]]
+    listed["subTiles"] += [e for e in entries if e["imageUrl"] not in urls]
+    with open(textures, "w") as f:
+        json.dump(listed, f, indent=1)
     write_config(os.path.join(user, "config.ini"), shots)
     script = os.path.join(work, "view.ssc")
     with open(script, "w") as f:
@@ -448,11 +459,20 @@ def render(work, entries, centre, fov_deg):
 
 # ---------------------------------------------------------------------------
 
+def read_solution(path):
+    """A FITS file's first header, or a header as text (80-character cards)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) % 2880 == 0 and data.startswith(b"SIMPLE  ="):
+        return fits.getheader(path)
+    return fits.Header.fromstring(data.decode("ascii"), sep="" if b"\n" not in data else "\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--convert", help="orvessa-convert; without it the entries come from astropy")
-    parser.add_argument("--solution", help="a plate solution (.wcs) to use instead of the made-up one")
-    parser.add_argument("--picture", help="the picture of --solution")
+    parser.add_argument("--solution", help="a plate solution (.wcs, FITS, header text) instead of the made-up one; "
+                        "its picture is made here, rows from the top")
     parser.add_argument("--work", help="the work folder (emptied first, kept after): screenshots, logs")
     args = parser.parse_args()
 
@@ -462,64 +482,73 @@ def main():
         work = args.work
     else:
         work = tempfile.mkdtemp(prefix="orvessa-stellarium-")
-    if True:
-        if args.solution:
-            picture_path = args.picture
-            base = fits.getheader(args.solution)
-            picture = np.asarray(Image.open(picture_path).convert("RGB"))
-            base.setdefault("IMAGEW", picture.shape[1])
-            base.setdefault("IMAGEH", picture.shape[0])
-        else:
-            picture_path = os.path.join(work, "f.png")
-            make_picture(picture_path)
-            picture = np.asarray(Image.open(picture_path).convert("RGB"))
-            # Turned 30 degrees east of north, 0.5 degrees wide.
-            base = solution_header(picture.shape[1], picture.shape[0], 83.6, 22.0, 0.5 / picture.shape[1], 30, False)
-        height, width = picture.shape[:2]
-        mirrored_path = os.path.join(work, "mirrored.png")
-        Image.fromarray(np.ascontiguousarray(picture[:, ::-1])).save(mirrored_path)
+    # Pictures and textures.json live in the user folder's nebulae/default.
+    nebulae = os.path.join(work, "user", "nebulae", "default")
+    os.makedirs(nebulae)
 
-        # The other three stand beside the first, a picture's diagonal apart.
-        span = float(np.hypot(*(np.ptp(astropy_corners(base), axis=0) *
-                                [math.cos(math.radians(base["CRVAL2"])), 1])))
-        step = 1.1 * span
-        cases = [
-            ("solution", base, picture, picture_path, "right", None),
-            ("mirrored", mirrored_solution(moved_solution(base, step, 0)), picture[:, ::-1], mirrored_path,
-             "right", None),
-            ("clockwise", moved_solution(base, 0, step), picture, picture_path, "not drawn", clockwise),
-            ("mirrored-coords", moved_solution(base, step, step), picture, picture_path, "mirrored",
-             mirrored_texture_coords),
-        ]
-        entries, judged = [], []
-        for name, header, pixels, path, expected, spoil in cases:
-            wcs_path = os.path.join(work, f"{name}.wcs")
+    if args.solution:
+        base = read_solution(args.solution)
+        width = base.get("IMAGEW", base.get("NAXIS1"))
+        height = base.get("IMAGEH", base.get("NAXIS2"))
+        base["IMAGEW"], base["IMAGEH"] = width, height
+        base_path = args.solution
+    else:
+        width, height = 240, 160
+        # Turned 30 degrees east of north, 0.5 degrees wide.
+        base = solution_header(width, height, 83.6, 22.0, 0.5 / width, 30, False)
+        base_path = None
+    make_picture(os.path.join(nebulae, "solution.png"), width, height)
+    picture = np.asarray(Image.open(os.path.join(nebulae, "solution.png")).convert("RGB"))
+    flipped = np.ascontiguousarray(picture[:, ::-1])
+    for name, pixels in (("mirrored.png", flipped), ("clockwise.png", picture), ("mirrored-coords.png", picture)):
+        Image.fromarray(pixels).save(os.path.join(nebulae, name))
+
+    # The other three stand beside the first, a picture's diagonal apart.
+    corners = astropy_corners(base)
+    span = float(np.hypot(*(np.ptp(corners, axis=0) * [math.cos(math.radians(corners[0, 1])), 1])))
+    step = 1.1 * span
+    cases = [
+        ("solution", base, picture, "right", None),
+        ("mirrored", mirrored_solution(moved_solution(base, step, 0)), flipped, "right", None),
+        ("clockwise", moved_solution(base, 0, step), picture, "not drawn", clockwise),
+        ("mirrored-coords", moved_solution(base, step, step), picture, "mirrored", mirrored_texture_coords),
+    ]
+    textures = os.path.join(nebulae, "textures.json")
+    entries, judged = [], []
+    for name, header, pixels, expected, spoil in cases:
+        wcs_path = base_path if header is base and base_path else os.path.join(work, f"{name}.wcs")
+        if wcs_path != base_path:
             write_wcs(header, wcs_path)
-            image_url = f"{name}{os.path.splitext(path)[1]}"
-            entry = tool_entry(args.convert, wcs_path, image_url, path) if args.convert else astropy_entry(header, image_url)
-            if spoil:
-                entry = spoil(entry)
-            entries.append((entry, path))
-            judged.append((name, entry, pixels, header, expected))
+        image = f"{name}.png"
+        if args.convert:
+            # The good entries go into the user's textures.json as the tool
+            # writes it; the spoilt ones are added to it afterwards.
+            entry = tool_entry(args.convert, wcs_path, image, nebulae, None if spoil else textures)
+        else:
+            entry = astropy_entry(header, image)
+        if spoil:
+            entry = spoil(entry)
+        entries.append(entry)
+        judged.append((name, entry, pixels, header, expected))
 
-        every = np.array([c for e, _ in entries for c in e["worldCoords"][0]])
-        centre = [float(v) for v in np.degrees(mean_direction(np.radians(every)))]
-        # The view holds all four with room around them.
-        probe = screen_wcs(centre, 1.0)
-        extent = np.ptp(to_screen(probe, every), axis=0).max() / (min(SCREEN_W, SCREEN_H) * 0.8)
-        fov = 2 * math.degrees(math.atan(math.tan(math.radians(0.5)) * extent))
-        wcs = screen_wcs(centre, fov)
+    every = np.array([c for e in entries for c in e["worldCoords"][0]])
+    centre = [float(v) for v in np.degrees(mean_direction(np.radians(every)))]
+    # The view holds all four with room around them.
+    probe = screen_wcs(centre, 1.0)
+    extent = np.ptp(to_screen(probe, every), axis=0).max() / (min(SCREEN_W, SCREEN_H) * 0.8)
+    fov = 2 * math.degrees(math.atan(math.tan(math.radians(0.5)) * extent))
+    wcs = screen_wcs(centre, fov)
 
-        shot = render(work, entries, centre, fov)
-        failures = []
-        for name, entry, pixels, header, expected in judged:
-            verdict, figures = judge(shot, entry, pixels, header, wcs)
-            print(f"{name}: {verdict} (expected {expected}) {figures}")
-            if verdict != expected:
-                failures.append(f"{name}: {verdict}, expected {expected}")
-        if failures:
-            fail("; ".join(failures) + f" (screenshot and logs in {work})")
-        print("stellarium_render_test: all entries drawn as expected")
+    shot = render(work, entries, centre, fov)
+    failures = []
+    for name, entry, pixels, header, expected in judged:
+        verdict, figures = judge(shot, entry, pixels, header, wcs)
+        print(f"{name}: {verdict} (expected {expected}) {figures}")
+        if verdict != expected:
+            failures.append(f"{name}: {verdict}, expected {expected}")
+    if failures:
+        fail("; ".join(failures) + f" (screenshot and logs in {work})")
+    print("stellarium_render_test: all entries drawn as expected")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 
