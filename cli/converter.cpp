@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::string_view kHelp = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
   or:  orvessa-convert [OPTION]... texture < CORNERS
+  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
   or:  orvessa-convert [OPTION]... < COMMANDS
 Convert right ascension and declination between decimal degrees and
 sexagesimal text, writing the texts that the Orvessa windows show.
@@ -39,6 +40,23 @@ Commands:
                             input, one a line: bottom-left, bottom-right,
                             top-right, top-left; writes the worldCoords and
                             textureCoords of a textures.json entry
+                            (05:34:47.3 +21:56:43.4 and 5h34m47.3s
+                            +21°56′43.4″ are taken too)
+  texture --wcs FILE        the whole entry of a plate-solved picture
+
+Texture options:
+      --wcs=FILE            plate solution: astrometry.net's .wcs, a FITS
+                            image, or header cards as text
+      --image=NAME          the picture (imageUrl); its size is checked
+      --name=SHORT          shortName (default: the picture's name)
+      --credits=TEXT        imageCredits' short (also --credits-full=TEXT,
+                            --info-url=URL)
+      --rows=ORDER          top-down or bottom-up (default: ROWORDER, else
+                            top-down for .wcs and text, bottom-up for images)
+      --min-resolution=DEG  default: the picture's longest side in degrees
+      --max-brightness=V    default: 13
+      --into=FILE           put the entry into this textures.json (the old
+                            one kept as FILE.bak)
 
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
@@ -58,6 +76,7 @@ Exit status:
   1   a value out of range ("Error" was written)
   2   a text that is not a number
   64  a usage error: unknown command or option, wrong operands
+  65  a plate solution or textures.json that cannot be used
   74  standard input or output failed
 With several failing lines the highest status is returned.
 )";

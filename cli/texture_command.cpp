@@ -117,12 +117,12 @@ std::string ImageUrl(const Request& request) {
 // Writes the entry, or puts it into --into.
 ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output& out) {
   texture::EntryFields fields;
-  fields.imageUrl = ImageUrl(request);
-  fields.shortName = request.name.value_or("");
-  fields.credits = {request.credits.value_or(""), request.creditsFull.value_or(""), request.infoUrl.value_or("")};
   std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", fields.minResolution);
   if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", fields.maxBrightness);
   if (fault) return Fail(*fault);
+  fields.imageUrl = ImageUrl(request);
+  fields.shortName = request.name.value_or("");
+  fields.credits = {request.credits.value_or(""), request.creditsFull.value_or(""), request.infoUrl.value_or("")};
   const texture::EntryResult entry = texture::EntryJson(corners, fields);
   if (entry.json.empty()) return Fail({ExitCode::kUsage, entry.error});
   if (!request.into) {

@@ -10,9 +10,9 @@
 set -euo pipefail
 
 declare -A group=(
-  [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev"
-  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
-  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip"
+  [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev pkg-config wcslib-dev libcfitsio-dev liberfa-dev nlohmann-json3-dev"
+  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev python3-astropy at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
+  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip python3-astropy"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
@@ -20,10 +20,13 @@ declare -A group=(
 # libxcb1-dev: the windows' own requests to the X window manager. The test
 # group's last four: the accessibility bus and the reader of the X session
 # test, which sees the windows as a screen reader does.
+# pkg-config, wcslib-dev, libcfitsio-dev, liberfa-dev, nlohmann-json3-dev:
+# the texture module (plate solutions, frames, textures.json).
+# python3-astropy: the texture tests' peer, and the benchmark's.
 # The end-to-end texture test: Stellarium itself, Mesa's software GL that
-# draws it under Xvfb, astropy that reprojects the picture onto its screen,
-# and Pillow that reads the pictures and its screenshots.
-group[test]+=" stellarium libgl1-mesa-dri python3-astropy python3-pil"
+# draws it under Xvfb, and Pillow that reads the pictures and its
+# screenshots (astropy reprojects the picture onto its view).
+group[test]+=" stellarium libgl1-mesa-dri python3-pil"
 
 wanted=()
 for g in "${@:-build}"; do

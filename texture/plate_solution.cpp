@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <erfa.h>
+#include <filesystem>
 #include <erfam.h>
 #include <fitsio.h>
 #include <fstream>
@@ -123,8 +124,9 @@ std::optional<PixelSize> SolutionSize(const HeaderKeys& keys) {
 }
 
 // Steps, for header cards already gathered:
-// 1. the size and the row order;
+// 1. the row order, and the size if the header has one;
 // 2. the WCS: wcspih, wcsfix, wcsset; the first one with RA and DEC axes;
+//    then the size, which must now be known;
 // 3. the frame;
 // 4. the corners at the outer edges of the outer pixels through wcsp2s
 //    (distortion included), to J2000;
@@ -132,14 +134,8 @@ std::optional<PixelSize> SolutionSize(const HeaderKeys& keys) {
 SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const SolveOptions& options) {
   // 1.
   const HeaderKeys keys = ReadKeys(cards, count);
-  std::optional<PixelSize> size = SolutionSize(keys);
-  if (size && options.pictureSize && *size != *options.pictureSize) {
-    return Failure("the picture is " + SizeText(*options.pictureSize) + " pixels, the solution is for " +
-                   SizeText(*size));
-  }
-  if (!size) size = options.pictureSize;
-  if (!size) return Failure("the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture with --image");
-  if (size->width <= 0 || size->height <= 0) return Failure("the picture size " + SizeText(*size) + " is not positive");
+  const std::optional<PixelSize> solutionSize = SolutionSize(keys);
+  const std::optional<PixelSize> size = solutionSize ? solutionSize : options.pictureSize;
   RowOrder rows = defaultRows;
   if (keys.rowOrder) {
     if (*keys.rowOrder == "TOP-DOWN") {
@@ -160,11 +156,15 @@ SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const
   if (status != 0) return Failure("the header cannot be read as a WCS header (wcslib status " + std::to_string(status) + ")");
   wcsprm* wcs = nullptr;
   std::string problem = "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')";
-  const int naxis[2] = {static_cast<int>(std::min(size->width, 1L << 30)), static_cast<int>(std::min(size->height, 1L << 30))};
+  int naxis[2] = {0, 0};
+  if (size) {
+    naxis[0] = static_cast<int>(std::clamp(size->width, 0L, 1L << 30));
+    naxis[1] = static_cast<int>(std::clamp(size->height, 0L, 1L << 30));
+  }
   for (int i = 0; i < all.count && wcs == nullptr; ++i) {
     wcsprm& candidate = all.wcs[i];
     int fixes[NWCSFIX];
-    wcsfix(1, naxis, &candidate, fixes);
+    wcsfix(1, size ? naxis : nullptr, &candidate, fixes);
     if (wcsset(&candidate) != 0) {
       problem = WcsMessage(candidate, "the WCS cannot be used");
       continue;
@@ -182,6 +182,16 @@ SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const
     wcs = &candidate;
   }
   if (wcs == nullptr) return Failure(problem);
+  // The size, now that the header is a solution.
+  if (solutionSize && options.pictureSize && *solutionSize != *options.pictureSize) {
+    return Failure("the picture is " + SizeText(*options.pictureSize) + " pixels, the solution is for " +
+                   SizeText(*solutionSize));
+  }
+  if (!size) {
+    return Failure(
+        "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture with --image");
+  }
+  if (size->width <= 0 || size->height <= 0) return Failure("the picture size " + SizeText(*size) + " is not positive");
 
   // 3.
   std::string frameError;
@@ -350,6 +360,8 @@ SolveResult SolveHeaderText(std::string_view text, const SolveOptions& options) 
 }
 
 SolveResult SolveFile(const std::string& path, const SolveOptions& options) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return Failure(std::string("cannot read: ") + std::strerror(EISDIR), true);
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure(std::string("cannot open: ") + std::strerror(errno), true);
   std::string start(kFitsStart.size(), '\0');

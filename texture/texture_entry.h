@@ -37,8 +37,8 @@ inline constexpr double kDefaultMaxBrightness = 13;
 
 // The longest side of the picture in degrees, rounded up to four decimals
 // (at least 0.0001): Stellarium then draws the picture once it spans about
-// one screen pixel, as its own nebula pictures do (M1's 0.146 degree
-// picture carries 0.1348).
+// one screen pixel, as its own nebula pictures do (M1's picture, 0.136
+// degrees on its longest side, carries 0.1348).
 double DefaultMinResolution(const Quad& corners);
 
 struct EntryResult {

@@ -1,5 +1,6 @@
 #include "texture/textures_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace orvessa::texture {
 
@@ -120,8 +123,9 @@ std::string Indented(std::string_view entry, std::string_view indentation) {
 // Stellarium's own textures.json writes some numbers with a bare point
 // ("-.9794"), which its reader takes and JSON does not: outside strings, a
 // point right after "[", ",", ":", "-" or a blank and before a digit gets a
-// "0" in front, so that the file parses with the same values.
-std::string WithLeadingZeros(std::string_view text) {
+// "0" in front, so that the file parses with the same values. `inserted`
+// gets the offsets in the old text where a "0" went in.
+std::string WithLeadingZeros(std::string_view text, std::vector<std::size_t>& inserted) {
   std::string out;
   out.reserve(text.size());
   bool inString = false;
@@ -139,10 +143,23 @@ std::string WithLeadingZeros(std::string_view text) {
     } else if (c == '.' && i > 0 && std::string_view("[,:- \t\r\n").find(text[i - 1]) != std::string_view::npos &&
                i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') {
       out += '0';
+      inserted.push_back(i);
     }
     out += c;
   }
   return out;
+}
+
+// "line L, column C: what" for the byte at `offset` (from 0) of `text`,
+// and nlohmann-json's description of the fault.
+std::string PlaceOf(std::string_view text, std::size_t offset, const std::string& what) {
+  offset = std::min(offset, text.size());
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+  const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  const auto colon = what.find(": ", what.find("column "));
+  const std::string description = colon == std::string::npos ? what : what.substr(colon + 2);
+  return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1) + ": " + description;
 }
 
 }  // namespace
@@ -178,16 +195,19 @@ AddResult AddToTexturesFile(const std::string& pathGiven, std::string_view entry
   result.created = !exists;
 
   Json document;
+  std::vector<std::size_t> inserted;
   try {
-    document = Json::parse(exists ? std::string_view(old) : kNewFile);
+    document = Json::parse(exists ? WithLeadingZeros(old, inserted) : std::string(kNewFile));
+  } catch (const Json::parse_error& e) {
+    // The place in the file as it is, not as amended: the byte that the
+    // parser stopped at, less the zeros put in before it.
+    const std::size_t amended = e.byte > 0 ? e.byte - 1 : 0;
+    std::size_t zeros = 0;
+    while (zeros < inserted.size() && inserted[zeros] + zeros < amended) ++zeros;
+    const std::size_t offset = amended - zeros;
+    return Fails("does not parse as JSON (" + PlaceOf(old, offset, e.what()) + "); it is left as it is", false);
   } catch (const Json::exception& e) {
-    // The message names the place in the file as it is, not as amended.
-    const std::string message = ParseMessage(e.what());
-    try {
-      document = Json::parse(WithLeadingZeros(old));
-    } catch (const Json::exception&) {
-      return Fails("does not parse as JSON (" + message + "); it is left as it is", false);
-    }
+    return Fails("does not parse as JSON (" + ParseMessage(e.what()) + "); it is left as it is", false);
   }
   if (!document.is_object()) return Fails("is not a JSON object; it is left as it is", false);
   if (!document.contains("subTiles")) document["subTiles"] = Json::array();
