@@ -185,7 +185,7 @@ def tool_entry(convert, wcs_path, image, folder, into=None):
     picture's name as the tool writes it; with `into`, also added to that
     textures.json as --into adds it. Rows are counted from the top, as the
     pictures here are stored."""
-    command = [convert, "texture", "--wcs", os.path.abspath(wcs_path), "--image", image, "--rows", "top-down"]
+    command = [os.path.abspath(convert), "texture", "--wcs", os.path.abspath(wcs_path), "--image", image, "--rows", "top-down"]
     for extra in ([], ["--into", into] if into else []):
         run = subprocess.run(command + extra, capture_output=True, text=True, cwd=folder)
         if run.returncode != 0:
@@ -265,10 +265,12 @@ def correlation(a, b):
     return float((a * b).sum() / denominator) if denominator else 0.0
 
 
-def judge(shot, entry, picture, header, wcs):
+def judge(shot, picture, header, wcs):
     """'right', 'not drawn', 'mirrored' or another word for what the
-    screenshot shows where the entry's corners project, and the figures."""
-    corners = to_screen(wcs, entry["worldCoords"][0])
+    screenshot shows where the picture's corners project, and the figures."""
+    # Where the picture's corners truly are, as astropy puts them: an entry
+    # whose corners are off draws outside them or short of them.
+    corners = to_screen(wcs, astropy_corners(header))
     x0, y0 = np.floor(corners.min(axis=0)).astype(int) - 6
     x1, y1 = np.ceil(corners.max(axis=0)).astype(int) + 6
     if x0 < 0 or y0 < 0 or x1 >= SCREEN_W or y1 >= SCREEN_H:
@@ -285,12 +287,17 @@ def judge(shot, entry, picture, header, wcs):
     # Drawn outside the corners: lit pixels more than 2 pixels beyond them.
     lit = grey > 20
     stray = int((lit & ~inside_polygon_grown(corners, grey.shape, 2.0))[region].sum())
+    # The picture has no black pixel: drawn up to its corners, every pixel
+    # well inside them is lit.
+    unlit = int((~lit & within).sum())
     figures = {"r": round(r_right, 3), "r_mirrored": round(r_mirrored, 3), "std": round(float(seen.std()), 1),
-               "stray_pixels": stray}
+               "stray_pixels": stray, "unlit_pixels": unlit}
     if seen.std() < MIN_DRAWN_STD:
         return "not drawn", figures
     if stray > 0:
         return "drawn outside its corners", figures
+    if unlit > 0:
+        return "drawn short of its corners", figures
     if r_right >= MIN_CORRELATION and r_right - r_mirrored >= MIN_MARGIN_OVER_MIRRORED:
         return "right", figures
     if r_mirrored >= MIN_CORRELATION and r_mirrored - r_right >= MIN_MARGIN_OVER_MIRRORED:
@@ -542,7 +549,7 @@ def main():
     shot = render(work, entries, centre, fov)
     failures = []
     for name, entry, pixels, header, expected in judged:
-        verdict, figures = judge(shot, entry, pixels, header, wcs)
+        verdict, figures = judge(shot, pixels, header, wcs)
         print(f"{name}: {verdict} (expected {expected}) {figures}")
         if verdict != expected:
             failures.append(f"{name}: {verdict}, expected {expected}")
