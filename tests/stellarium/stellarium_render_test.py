@@ -4,9 +4,11 @@
 A picture with a plate solution becomes a textures.json entry; Stellarium
 draws it in a private user folder, with a gnomonic view at J2000 (no
 nutation, no aberration, no ground, atmosphere, stars or labels) and saves a
-screenshot. The screenshot must show the picture inside the projected corners
-the right way round: it is compared with the picture reprojected onto the
-same gnomonic screen by astropy.wcs. Four entries share one view:
+screenshot once three in a row agree. The screenshot must show the picture
+inside its corners, projected from where astropy puts them, and the right
+way round: it is compared with the picture reprojected onto the same
+gnomonic screen by astropy.wcs. Four entries share one view, the first three
+beside the first, moved on the sky:
 
   solution         the entry for the picture and its solution: drawn right
   mirrored         the picture flipped left-right with a solution of the other
@@ -17,8 +19,10 @@ same gnomonic screen by astropy.wcs. Four entries share one view:
                    mirrored, and the check must say so
 
 The last two prove that the check fails on a wrong entry. Entries come from
-`orvessa-convert texture --wcs` when --convert names it, else from the
-corners that astropy gives (--convert absent).
+`orvessa-convert texture --wcs` when --convert names it (the first two added
+to textures.json with --into), else from the corners that astropy gives.
+The solution is a made-up TAN one, or the one --solution names; the picture,
+an "F" that every mirror and turn changes, is made here.
 
 Exit 0 all well, 1 a check failed, 77 no X server could be started.
 """
