@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,11 +110,13 @@ bool DragAndDrop(QWidget* target, const QMimeData* data) {
   return drop.isAccepted();
 }
 
-// Answers the next file dialog with `file` from inside its modal loop.
-void WhenFileDialog(const QString& file) {
+// Answers the next file dialog with `file` from inside its modal loop;
+// `opened_in` gets the folder the dialog opened in.
+void WhenFileDialog(const QString& file, QString* opened_in = nullptr) {
   auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [file, poll](int tries_left) {
+  *poll = [file, opened_in, poll](int tries_left) {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      if (opened_in) *opened_in = dialog->directory().absolutePath();
       dialog->selectFile(file);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as its Save button
       *poll = nullptr;
@@ -287,10 +290,19 @@ class TextureWindowTest : public WindowsTestCase {
     QCOMPARE(QApplication::clipboard()->text(), Of<QPlainTextEdit>("Memo1")->toPlainText());
     QVERIFY(QApplication::clipboard()->text().contains(QLatin1String("\"m.png\"")));
 
+    // The dialog opens in Stellarium's own folder for the user's pictures.
+    const QString home = folder_.filePath(QStringLiteral("home"));
+    const QString nebulae = home + QStringLiteral("/.stellarium/nebulae/default");
+    QVERIFY(QDir().mkpath(nebulae));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
     const QByteArray before = ReadAll(textures);
     for (int time = 0; time < 2; ++time) {
-      WhenFileDialog(textures);
+      QString openedIn;
+      WhenFileDialog(textures, &openedIn);
       QTest::mouseClick(Of<PushButton>("Button2"), Qt::LeftButton);
+      QCOMPARE(openedIn, nebulae);
       const QJsonObject file = QJsonDocument::fromJson(ReadAll(textures)).object();
       QCOMPARE(file.value(QLatin1String("mood")).toString(), QStringLiteral("kept"));
       const QJsonArray tiles = file.value(QLatin1String("subTiles")).toArray();
