@@ -25,7 +25,9 @@ bool IsPicture(const QFileInfo& file) {
 
 }  // namespace
 
-PlateSolutionDrop::PlateSolutionDrop(QWidget* window) : QObject(window), window_(window) {
+PlateSolutionDrop::PlateSolutionDrop(QWidget* window) : QObject(window), window_(window) { Watch(window); }
+
+void PlateSolutionDrop::Watch(QWidget* window) {
   // A drag goes to the innermost widget that takes drops: the window itself,
   // or an edit box, which takes text; each is watched.
   window->setAcceptDrops(true);
@@ -71,7 +73,11 @@ bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
           this,
           [this, dropped] {
             Application::Dispatch([&] {
-              if (!texture_window_) texture_window_ = new TTextureform(window_);
+              if (!texture_window_) {
+                texture_window_ = new TTextureform(window_);
+                // The next solution may be dropped on the Texture entry window too.
+                Watch(texture_window_);
+              }
               texture_window_->Open(dropped.solution, dropped.picture);
             });
           },

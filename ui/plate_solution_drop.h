@@ -1,6 +1,7 @@
 // Plate solutions dropped on the main window: a drag that carries a .wcs,
-// .fits or .fit file is accepted anywhere on the window, and the drop opens
-// the Texture entry window with it. Other drags (text onto an edit box)
+// .fits or .fit file is accepted anywhere on the window (and on the Texture
+// entry window, once open), and the drop opens the Texture entry window
+// with it. Other drags (text onto an edit box)
 // pass on as before; the window's layout and menu do not change.
 #pragma once
 
@@ -38,6 +39,9 @@ class PlateSolutionDrop : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Takes drags on the window and every widget in it.
+  void Watch(QWidget* window);
+
   QWidget* window_;
   TTextureform* texture_window_ = nullptr;
 };

@@ -240,6 +240,13 @@ class TextureWindowTest : public WindowsTestCase {
     // No picture beside g.fits: the entry names one after the solution.
     QCOMPARE(Entry().value(QLatin1String("imageUrl")).toString(), QStringLiteral("g.png"));
     QVERIFY(Of<QLabel>("Label12")->text().contains(QLatin1String("g.png")));
+
+    // The next solution may go onto the Texture entry window itself, its entry box too.
+    const QString next = Write(QStringLiteral("n.wcs"), SolutionFile(true));
+    std::unique_ptr<QMimeData> again(UrlsOf({next}));
+    QVERIFY(DragAndDrop(Of<QPlainTextEdit>("Memo1")->viewport(), again.get()));
+    QVERIFY(QTest::qWaitFor([this, &next] { return Of<QLabel>("Label2")->text() == QDir::toNativeSeparators(next); }));
+    QCOMPARE(Entry().value(QLatin1String("imageUrl")).toString(), QStringLiteral("n.png"));
   }
 
   // A file that is no plate solution, or a picture of another size, goes to
