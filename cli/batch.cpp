@@ -16,8 +16,7 @@ namespace orvessa::cli {
 
 namespace {
 
-const std::string kLineTooLong =
-    "the line is longer than " + std::to_string(LineReader::kLongestLine) + " bytes, the longest read";
+const std::string kLineTooLong = LineReader::TooLongMessage();
 
 ExitCode ReadFailure(ExitCode code, int error) {
   Report(std::string("cannot read standard input: ") + std::strerror(error));

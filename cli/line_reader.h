@@ -34,6 +34,11 @@ class LineReader {
   // Whether the line that Next gave last was longer than kLongestLine.
   bool tooLong() const { return tooLong_; }
 
+  // What a message says of such a line.
+  static std::string TooLongMessage() {
+    return "the line is longer than " + std::to_string(kLongestLine) + " bytes, the longest read";
+  }
+
   // The errno of a read error that ended the input; 0 at its true end.
   int error() const { return error_; }
 

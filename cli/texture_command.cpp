@@ -165,13 +165,18 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
   ExitCode code = ExitCode::kSuccess;
   std::string_view line;
   for (std::size_t number = 1; reader.Next(line); ++number) {
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (!reader.tooLong() && line.find_first_not_of(" \t") == std::string_view::npos) continue;
     if (count == corners.size()) {
       ReportLine(number, "a texture has four corners; this would be a fifth");
       code = Worse(code, ExitCode::kUsage);
       continue;
     }
     const std::string name = std::string(kCornerNames[count++]) + " corner: ";
+    if (reader.tooLong()) {
+      ReportLine(number, name + LineReader::TooLongMessage());
+      code = Worse(code, ExitCode::kUsage);
+      continue;
+    }
     std::string error;
     const std::optional<texture::CornerTexts> texts = texture::SplitPastedCorner(line, &error);
     if (!texts) {

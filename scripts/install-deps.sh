@@ -24,6 +24,10 @@ declare -A group=(
 # pkg-config, wcslib-dev, libcfitsio-dev, liberfa-dev, nlohmann-json3-dev:
 # the texture module (plate solutions, frames, textures.json).
 # python3-astropy: the texture tests' peer, and the benchmark's.
+# The end-to-end texture test: Stellarium itself, Mesa's software GL that
+# draws it under Xvfb, and Pillow that reads the pictures and its
+# screenshots (astropy reprojects the picture onto its view).
+group[test]+=" stellarium libgl1-mesa-dri python3-pil"
 
 wanted=()
 for g in "${@:-build}"; do

@@ -20,6 +20,9 @@
 #include "ui/first_show_centring.h"
 #include "ui/guarded_handler.h"
 #include "ui/instructions_window.h"
+#ifdef ORVESSA_HAVE_TEXTURE
+#include "ui/plate_solution_drop.h"
+#endif
 #include "ui/push_button.h"
 
 namespace orvessa {
@@ -199,6 +202,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
   ConnectHandler(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
+
+#ifdef ORVESSA_HAVE_TEXTURE
+  // A plate solution dropped anywhere on the window opens the Texture entry window.
+  new PlateSolutionDrop(this);
+#endif
 
   // The first control of the Tab cycle has the focus at the first activation.
   Edit3->setFocus();
