@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <initializer_list>
 #include <optional>
@@ -43,5 +44,13 @@ void KeepOffTaskBar(QWindow* window);
 // that its caption shows none; the window keeps its icon for Qt. Qt sets the
 // property when the window is created and when its icon changes.
 void ShowNoIconInCaption(QWindow* window);
+
+// Moves the outer frame of `window` to `offset` (Qt's pixels) from the
+// outer frame of `anchor`, counted in the screen's pixels: at scale 2 a
+// frame with a 1-pixel border stands at an odd screen pixel, which Qt's own
+// positions cannot name. Use after QWindow::setFramePosition, which sets
+// the gravity that makes the window manager place the frame. False, and
+// nothing done, off X or without the anchor's frame extents.
+bool MoveFrameBeside(QWindow* window, QWindow* anchor, QPoint offset);
 
 }  // namespace orvessa::x11

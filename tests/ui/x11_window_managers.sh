@@ -4,7 +4,8 @@
 # minimised than the two dialogs, and none of the three secondary windows has
 # a task bar entry or an icon in its caption of its own; at Qt's scale 2 and
 # at Xft.dpi 144 the outer frames are still centred on the screen, in the
-# screen's own pixels; under icewm, whose task bar takes a strip of the
+# screen's own pixels, and the Instructions window lands 200 of them up and
+# left of the main window at scale 2; under icewm, whose task bar takes a strip of the
 # screen, the windows are centred on the whole screen and keep off its task
 # bar; under xfwm4 likewise, and the About box cannot be minimised. Exit 77
 # (skipped) only when the X server itself cannot be started.
@@ -123,6 +124,18 @@ stop
 # Scaled: frames centred in the screen's pixels.
 start env QT_SCALE_FACTOR=2
 centred "$main" "the main window at QT_SCALE_FACTOR=2"
+# The Instructions window 100 of Qt's pixels up and left: 200 of the screen's.
+keys alt+i
+wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window at QT_SCALE_FACTOR=2"
+instructions=$(visible Instructions)
+wait_for 50 has_frame "$instructions" || fail "the Instructions window got no frame at QT_SCALE_FACTOR=2"
+placed() {
+  local mx my ix iy
+  read -r mx my _ _ < <(frame "$main")
+  read -r ix iy _ _ < <(frame "$instructions")
+  ((mx - ix == 200 && my - iy == 200))
+}
+wait_for 50 placed || fail "at QT_SCALE_FACTOR=2 the Instructions frame is at $(frame "$instructions"), the main window's at $(frame "$main")"
 stop
 xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t144\n'
 start
