@@ -28,12 +28,12 @@ for tool in sway swaymsg Xwayland wtype wl-paste xdotool setxkbmap; do
 done
 
 # sway will not run as root. Then the whole test runs as nobody, from its
-# own copies of this script and the program.
+# own copies of this script, its helpers and the program.
 if (($(id -u) == 0)); then
   stage=$(mktemp -d)
   trap 'rm -rf "$stage"' EXIT
   mkdir "$stage/home"
-  cp "$script" "$program" "$stage/"
+  cp "$script" "$(dirname "$script")/session_helpers.sh" "$program" "$stage/"
   chown -R nobody:nogroup "$stage"
   status=0
   setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$stage/home" \
@@ -41,28 +41,7 @@ if (($(id -u) == 0)); then
   exit "$status"
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do [[ -n $pid ]] && { kill "$pid" 2> /dev/null || true; }; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "$name: FAIL: $*" >&2
-  for log in "$work"/*.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
-# Wait up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$script")/session_helpers.sh"
 
 # The session: a runtime folder of its own, so the Wayland socket's name
 # and sway's IPC socket are this run's alone; XWayland picks a free display
