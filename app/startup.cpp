@@ -9,9 +9,7 @@
 
 #include "app/session_signals.h"
 #include "app/startup_messages.h"
-#include "ui/about_box.h"
 #include "ui/application.h"
-#include "ui/instructions_window.h"
 #include "ui/long_text_caret.h"
 #include "ui/main_window.h"
 
@@ -33,13 +31,12 @@ bool RunsOnX11ByChoiceOfItsOwn() {
   return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-// Steps after the application object: the windows, then the loop. Start-up
-// ends once the loop has taken its first turn, with the main window shown.
+// Steps after the application object: the main window, then the loop; the
+// main window makes the Instructions window and the About box at their
+// first showing. Start-up ends once the loop has taken its first turn, with
+// the main window shown.
 int CreateWindowsAndRun(Application& app, StartupMessages& startup) {
   TForm1 form1;
-  TForm2 form2(&form1);
-  TAboutform aboutform(&form1);
-  form1.SetSecondaryWindows(&form2, &aboutform);
   form1.show();
   QTimer::singleShot(0, &app, [&startup] { startup.End(); });
   return app.exec();

@@ -1,6 +1,5 @@
 #include "cli/converter.h"
 
-#include <QLocale>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,24 +11,25 @@
 #include "cli/commands.h"
 #include "cli/diagnostics.h"
 #include "cli/output.h"
+#include "cli/range_limits.h"
 #include "core/number_text.h"
+#include "locale/decimal_separator.h"
 #include "orvessa_version.h"
-#include "ui/decimal_separator.h"
 
 namespace orvessa::cli {
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
+constexpr std::string_view kHelpHead = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
   or:  orvessa-convert [OPTION]... texture < CORNERS
   or:  orvessa-convert [OPTION]... < COMMANDS
 Convert right ascension and declination between decimal degrees and
 sexagesimal text, writing the texts that the Orvessa windows show.
 
 Commands:
-  hms DEGREES               right ascension, 0 to 360 degrees -> 8h 13m 49s
-  dms DEGREES               declination, -90 to 90 degrees -> -45° 30' 0"
-  ra H M S                  right ascension -> degrees, 123.4542
+)";
+// After the two lines with the ranges, made from the limits.
+constexpr std::string_view kHelpRest = R"(  ra H M S                  right ascension -> degrees, 123.4542
   dec SIGN D M S            declination, SIGN + or - -> degrees, -45.5000
   corner H M S SIGN D M S   both, as a textures.json corner: 123.4542, -45.5000
   texture                   four corners "H M S SIGN D M S" from standard
@@ -42,7 +42,8 @@ operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.
 
 Options:
-      --separator=C   the decimal separator of typed and written numbers
+      --separator=C   the decimal separator of typed and written numbers,
+                      one punctuation character other than + or -
                       (default: the locale's, as the windows use it)
       --help          display this help and exit
       --version       output version information and exit
@@ -58,6 +59,12 @@ Exit status:
   74  standard input or output failed
 With several failing lines the highest status is returned.
 )";
+
+std::string HelpText() {
+  return std::string(kHelpHead) + "  hms DEGREES               right ascension, " + RightAscensionDegrees() +
+         " -> 8h 13m 49s\n" + "  dms DEGREES               declination, " + DeclinationDegrees() +
+         " -> -45\u00B0 30' 0\"\n" + std::string(kHelpRest);
+}
 
 std::string VersionText() {
   return std::string(kProgramName) + " (Orvessa) " + kVersion +
@@ -86,7 +93,7 @@ ExitCode ConvertOperands(const std::vector<std::string_view>& words, Output& out
 ExitCode Run(const Invocation& invocation, Output& out) {
   switch (invocation.action) {
     case Invocation::Action::kHelp:
-      out.Write(kHelp);
+      out.Write(HelpText());
       return ExitCode::kSuccess;
     case Invocation::Action::kVersion:
       out.Write(VersionText());
@@ -98,7 +105,11 @@ ExitCode Run(const Invocation& invocation, Output& out) {
   }
   // The locale is read only when no separator is given; QLocale needs no
   // application object for it.
-  SetDecimalSeparator(invocation.separator ? *invocation.separator : SeparatorOf(QLocale::system()));
+  if (invocation.separator) {
+    SetDecimalSeparator(*invocation.separator);
+  } else {
+    AdoptSystemSeparator();
+  }
   if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
   return ConvertOperands(invocation.words, out);
 }

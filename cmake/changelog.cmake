@@ -93,9 +93,20 @@ function(orvessa_write_debian_changelog out package maintainer)
         string(APPEND text "    - ${entry}\n")
       endforeach()
     endforeach()
-    # Noon UTC of the release day; date(1) gives the RFC 5322 form with the
-    # day of the week that Debian's changelog parser checks.
-    execute_process(COMMAND date -u -R -d "${ORVESSA_RELEASE_${v}_DATE} 12:00:00 UTC"
+    # Noon UTC of the release day, an hour later for each older release of
+    # the same day, so that each entry stands later than the one below it
+    # (lintian's latest-changelog-entry-without-new-date); date(1) gives the
+    # RFC 5322 form with the day of the week that Debian's parser checks.
+    set(hour 12)
+    list(FIND ORVESSA_RELEASES "${v}" index)
+    list(SUBLIST ORVESSA_RELEASES ${index} -1 older)
+    list(REMOVE_AT older 0)
+    foreach(o IN LISTS older)
+      if(ORVESSA_RELEASE_${o}_DATE STREQUAL ORVESSA_RELEASE_${v}_DATE)
+        math(EXPR hour "${hour} + 1")
+      endif()
+    endforeach()
+    execute_process(COMMAND date -u -R -d "${ORVESSA_RELEASE_${v}_DATE} ${hour}:00:00 UTC"
                     OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     string(APPEND text "\n -- ${maintainer}  ${stamp}\n\n")
   endforeach()

@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages that the named groups need and that are not
 # installed yet; does nothing when all are present. Runs apt-get through sudo
 # when not root. Groups: build (compile and run the program), test (the test
-# suites, including the X tests), bench (the peers of the benchmarks and the
-# desktop that the idle measurement drives), fuzz (clang with libFuzzer and
+# suites, including the X tests), bench (the peers of the benchmarks, the
+# desktop that the idle measurement drives, and the instruction counter of
+# the start-up row), fuzz (clang with libFuzzer and
 # the sanitizers), cross (the cross compilers, qemu-user and GoogleTest's
 # sources for the other hosts), package (the .deb, its checks, the clean root
 # of make package-test, the icons' renderer).
@@ -12,7 +13,7 @@ set -euo pipefail
 declare -A group=(
   [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev"
   [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev at-spi2-core dbus python3-gi gir1.2-atspi-2.0 sway xwayland wtype wl-clipboard qt6-wayland x11-xkb-utils"
-  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip"
+  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip valgrind"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
