@@ -1,6 +1,8 @@
 // Ends the program as closing its main window does when the session ends:
 // SIGTERM (log-off, shut-down, kill) and SIGHUP (its terminal closed). The
-// signal handler only writes a byte to a pipe; the message loop reads it.
+// signal handler only writes a byte to a pipe, which the message loop reads,
+// and arms a timer that ends the process with 0 after 0.7 s if the loop,
+// busy, has not ended it by then.
 #pragma once
 
 #include <QObject>

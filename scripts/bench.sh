@@ -23,6 +23,7 @@ if [[ -x "$build/app/orvessa" ]]; then
   "$here/bench-startup.sh" "$build"
   "$here/bench-idle.sh" "$build"
   "$build/bench/window_answer_bench"
+  "$here/bench-paste.sh" "$build"
 else
   echo "(no $build/app/orvessa: the whole-program rows need the program)"
 fi

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -63,6 +64,13 @@ TAboutform::TAboutform(QWidget* parent) : QWidget(parent) {
   Label4 = FindControl<QLabel>(this, "Label4");
   AnnounceAsDialog(this);
   AnnounceAsGroup(Panel1, tr("About Orvessa"));
+  // Screen readers read a dialog's labels of three words or more when it
+  // opens, and skip "Orvessa" and the version; OK, which has the focus,
+  // carries every line.
+  QStringList lines;
+  for (const QLabel* label : {Label1, Label2, Label3, Label4}) lines << label->text();
+  BitBtn1->setAccessibleDescription(lines.join(QStringLiteral(", ")));
+  setAccessibleDescription(BitBtn1->accessibleDescription());
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TAboutform::BitBtn1Click);
   BitBtn1->setFocus();

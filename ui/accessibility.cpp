@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -14,6 +16,7 @@ namespace {
 // Dynamic properties that mark a widget for the factory below.
 constexpr char kRoleProperty[] = "orvessaAccessibleRole";
 constexpr char kPurposeProperty[] = "orvessaAccessiblePurpose";
+constexpr char kSpokenValueProperty[] = "orvessaAccessibleValue";
 
 // A widget's own interface with the role it was marked with; the name is
 // the widget's accessible name or caption, or, for a label marked with a
@@ -23,6 +26,8 @@ class MarkedWidget : public QAccessibleWidget {
   MarkedWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
   QString text(QAccessible::Text kind) const override {
+    const QVariant value = widget()->property(kSpokenValueProperty);
+    if (kind == QAccessible::Value && value.isValid()) return value.toString();
     const QString purpose = widget()->property(kPurposeProperty).toString();
     auto* label = qobject_cast<const QLabel*>(widget());
     if (kind != QAccessible::Name || purpose.isEmpty() || !label) return QAccessibleWidget::text(kind);
@@ -30,10 +35,63 @@ class MarkedWidget : public QAccessibleWidget {
   }
 };
 
+// A read-only QLineEdit: the text a screen reader reads and moves through,
+// with no editing.
+class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ReadOnlyText(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.editable = false;
+    return state;
+  }
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return edit()->text();
+    return QAccessibleWidget::text(kind);
+  }
+
+  // The text interface, over the box's text, cursor and selection.
+  QString text(int start, int end) const override { return edit()->text().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(edit()->text().size()); }
+  int cursorPosition() const override { return edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+  int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !edit()->hasSelectedText()) return;
+    *start = edit()->selectionStart();
+    *end = *start + edit()->selectionLength();
+  }
+  void addSelection(int start, int end) override { edit()->setSelection(start, end - start); }
+  void setSelection(int, int start, int end) override { edit()->setSelection(start, end - start); }
+  void removeSelection(int) override { edit()->deselect(); }
+  // Where a character is: the box, which shows the whole short text.
+  QRect characterRect(int) const override { return QRect(edit()->mapToGlobal(QPoint(0, 0)), edit()->size()); }
+  int offsetAtPoint(const QPoint& point) const override {
+    return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
 QAccessibleInterface* MarkedInterface(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   const QVariant role = object->property(kRoleProperty);
   if (!role.isValid()) return nullptr;
+  if (auto* edit = qobject_cast<QLineEdit*>(object); edit && edit->isReadOnly()) return new ReadOnlyText(edit);
   return new MarkedWidget(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
 }
 
@@ -43,7 +101,9 @@ QAccessibleInterface* MarkedInterface(const QString&, QObject* object) {
 void Mark(QWidget* widget, QAccessible::Role role) {
   widget->setProperty(kRoleProperty, int(role));
   QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-  if (made && !dynamic_cast<MarkedWidget*>(made)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  if (made && !dynamic_cast<MarkedWidget*>(made) && !dynamic_cast<ReadOnlyText*>(made)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 }  // namespace
@@ -61,6 +121,27 @@ void AnnounceWithText(QLabel* label, const QString& purpose) {
   label->setProperty(kPurposeProperty, purpose);
   Mark(label, QAccessible::StaticText);
 }
+
+void AnnounceAsAlert(QWidget* box, const QString& spoken) {
+  box->setProperty(kSpokenValueProperty, spoken);
+  Mark(box, QAccessible::AlertMessage);
+}
+
+void AnnounceChange(QLabel* label) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || focus == label || focus->window() != label->window()) return;
+  const QString news = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+  // Tells of the change itself (a description-change event).
+  focus->setAccessibleDescription(news);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // Where Qt has them, an announcement too, which screen readers speak
+  // whatever has the focus.
+  QAccessibleAnnouncementEvent announcement(focus, news);
+  QAccessible::updateAccessibility(&announcement);
+#endif
+}
+
+void AnnounceAsReadOnly(QLineEdit* edit) { Mark(edit, QAccessible::EditableText); }
 
 void InstallAccessibleRoles() { QAccessible::installFactory(MarkedInterface); }
 

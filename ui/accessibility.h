@@ -4,6 +4,7 @@
 #pragma once
 
 class QLabel;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -21,6 +22,24 @@ void AnnounceAsGroup(QWidget* panel, const QString& name);
 //   ("Decimal to H M S result", text "8h 13m 49s") -> "Decimal to H M S result: 8h 13m 49s"
 //   ("Decimal to H M S result", text "")           -> "Decimal to H M S result"
 void AnnounceWithText(QLabel* label, const QString& purpose);
+
+// Tells a screen reader that the label's text has changed, as it happens:
+// the control with the focus (the button just pressed) gets the label's
+// spoken text as its description, and the change is announced. Screen
+// readers speak changes of the focused control, not of a label elsewhere.
+//   Enter on Button3, Label17 now "123.4542"
+//     -> Button3 described as "H M S to Decimal result: 123.4542", announced
+void AnnounceChange(QLabel* label);
+
+// A message box heard as an alert with its caption as name and `spoken` as
+// its text, instead of the text it shows with the marks for the display:
+//   AnnounceAsAlert(box, "'x' is not ...") -> role AlertMessage, value "'x' is not ..."
+void AnnounceAsAlert(QWidget* box, const QString& spoken);
+
+// A read-only edit box heard as read-only text: its text, cursor and
+// selection, but not editable, which Qt's own interface also claims.
+//   AnnounceAsReadOnly(Edit9) -> role EditableText, states READ_ONLY, not EDITABLE
+void AnnounceAsReadOnly(QLineEdit* edit);
 
 // Makes Qt ask the functions above for the interfaces of the widgets they
 // marked; the application object installs it once, before any window.

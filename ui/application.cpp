@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include <QWidget>
 #include <exception>
 #include <string>
 
@@ -45,6 +46,11 @@ void Application::Dispatch(const std::function<void()>& handler) noexcept {
     message = kUnknownError;
   }
   if (Application* app = Instance()) app->ShowError(message);
+}
+
+bool Application::TakesInput(const QWidget* window) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal == nullptr || (window != nullptr && window->window() == modal);
 }
 
 void Application::Beep() {

@@ -33,6 +33,13 @@ class Application : public QApplication {
   //     -> the display gets ("Orvessa", "'abc' is not a valid floating point value.")
   static void Dispatch(const std::function<void()>& handler) noexcept;
 
+  // Whether a handler of `window` may run: not while a modal box (the About
+  // box, an error box) that is not `window` itself is open. Clicks and keys
+  // are held back by the box; a screen reader's actions and menu commands
+  // reach the controls around it, and are refused here.
+  //   the error box open: TakesInput(form1) -> false, TakesInput(box) -> true
+  static bool TakesInput(const QWidget* window);
+
   // The beep that precedes "Error" in a result label.
   static void Beep();
 

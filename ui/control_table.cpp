@@ -10,11 +10,12 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <vector>
 
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/push_button.h"
+#include "ui/text_length_limit.h"
 
 namespace orvessa {
 
@@ -53,9 +54,8 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(caption, parent);
       edit->setReadOnly(row.look == Look::ReadOnly);
-      // An edit box takes a text of any length; QLineEdit alone would stop
-      // at 32767 characters.
-      edit->setMaxLength(std::numeric_limits<int>::max());
+      if (edit->isReadOnly()) AnnounceAsReadOnly(edit);
+      LimitTextLength(edit);
       return edit;
     }
     case ControlKind::Button:

@@ -1,10 +1,16 @@
 #include "ui/error_display.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QList>
 #include <QString>
 #include <QTextBoundaryFinder>
+
+#include "ui/accessibility.h"
+#include "ui/secondary_window_hints.h"
 
 namespace orvessa {
 
@@ -69,13 +75,32 @@ QString TextForErrorBox(const QString& text) {
   return WithLongRunsBreakable(WithQuoteIsolated(ElidedForErrorBox(text)));
 }
 
+QString InLeftToRightParagraph(const QString& text) {
+  constexpr QChar kLeftToRightMark(0x200E);
+  return kLeftToRightMark + text;
+}
+
+QString SpokenErrorText(const QString& text) {
+  QString spoken;
+  spoken.reserve(text.size());
+  for (const QChar c : text) {
+    if (c.category() != QChar::Other_Format) spoken += c;
+  }
+  return spoken;
+}
+
 void ShowErrorBox(const QString& caption, const QString& text) {
-  // Owned by the active window, if any, so that it stays in front of it and
-  // adds no task bar entry of its own.
-  QMessageBox box(QMessageBox::Critical, caption, TextForErrorBox(text), QMessageBox::Ok,
-                  QApplication::activeWindow());
+  // Owned by the active window, if any, so that it stays in front of it.
+  const QString shown = InLeftToRightParagraph(TextForErrorBox(text));
+  QMessageBox box(QMessageBox::Critical, caption, shown, QMessageBox::Ok, QApplication::activeWindow());
   // A typed text quoted in the message must not be read as markup.
   box.setTextFormat(Qt::PlainText);
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
+  // Speech gets the text without the marks that steer the display.
+  const QString spoken = SpokenErrorText(shown);
+  AnnounceAsAlert(&box, spoken);
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(spoken);
+  SetUpSecondaryWindowHints(&box);
   box.setWindowModality(Qt::ApplicationModal);
   // The Instructions window stays on top of the other windows; the box,
   // which blocks them all, must stand in front of it, or the program would

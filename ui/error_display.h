@@ -56,11 +56,26 @@ QString WithLongRunsBreakable(const QString& text);
 // All of the above in order: the text the error box shows.
 QString TextForErrorBox(const QString& text);
 
+// The box's sentence reads left to right whatever the quoted text holds: a
+// left-to-right mark (U+200E) ahead of it, since the label's paragraph takes
+// its direction from its first strong letter, and Qt's text document looks
+// into the isolate for it ('\u2068שלום...' would turn the sentence round).
+//   "'\u2068abc\u2069' is not ..." -> "\u200E'\u2068abc\u2069' is not ..."
+QString InLeftToRightParagraph(const QString& text);
+
+// What a screen reader is given of the box's text: what the box shows, less
+// the marks that only steer the display (isolates, breaks, direction marks),
+// typed ones included, which speech would spell out or trip over.
+//   "'\u2068\u200Bx\u200Bx\u2069' is not ..." -> "'xx' is not ..."
+QString SpokenErrorText(const QString& text);
+
 // A message box with the text (as TextForErrorBox gives it) as plain text,
 // the caption, one OK button and the error icon, modal to the whole
 // application, and in front of every window of the program, the topmost
 // Instructions window included; returns when dismissed. The error's own
 // message stays as it is: only the box shortens and marks up the text.
+// Its OK button carries no icon, as a message box's does not, whatever the
+// desktop's theme gives dialog buttons, and its caption shows no icon.
 void ShowErrorBox(const QString& caption, const QString& text);
 
 }  // namespace orvessa

@@ -1,6 +1,7 @@
 // Binds a control's signal to a window's handler through the application's
 // dispatch guard, so that an error the handler raises is shown in the error
-// display and never unwinds through Qt.
+// display and never unwinds through Qt; while a modal box is open, only the
+// box's own handlers run.
 #pragma once
 
 #include <QObject>
@@ -13,6 +14,7 @@ namespace orvessa {
 template <class Sender, class Signal, class Form>
 void ConnectHandler(Sender* sender, Signal signal, Form* form, void (Form::*handler)(QObject*)) {
   QObject::connect(sender, signal, form, [sender, form, handler] {
+    if (!Application::TakesInput(form)) return;
     Application::Dispatch([&] { (form->*handler)(sender); });
   });
 }

@@ -22,7 +22,9 @@ constexpr FontSpec kOkFont{FontFace::MsSansSerif, 11, true};
 
 constexpr std::array<ControlSpec, 2> kControls{{
     // name       kind    parent   left top  w    h    caption font      tab stop   look
-    {"Memo1",   Memo,   nullptr, 14,  15,  441, 282, "",     kMemoFont, 0, false, Look::Plain},
+    // The help text is reached with Tab after OK, so that a screen reader
+    // user can read it; OK still takes the focus first, Enter still closes.
+    {"Memo1",   Memo,   nullptr, 14,  15,  441, 282, "",     kMemoFont, 0, true,  Look::Plain},
     {"BitBtn1", BitBtn, nullptr, 200, 309, 67,  25,  "OK",   kOkFont,   1, true,  Look::Plain},
 }};
 
@@ -104,9 +106,11 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
   QStringList lines;
   for (const char* line : kHelpLines) lines << QString::fromLatin1(line);
   Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  // Spoken with the window's name when it opens, before the focus lands on OK.
+  setAccessibleDescription(Memo1->toPlainText().simplified());
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-  // The text box has no tab stop, so OK takes the focus at the first activation.
+  // OK takes the focus at the first activation; Tab then goes to the text.
   BitBtn1->setFocus();
 }
 

@@ -24,6 +24,7 @@
 #include "ui/plate_solution_drop.h"
 #endif
 #include "ui/push_button.h"
+#include "ui/x11_window_manager.h"
 
 namespace orvessa {
 
@@ -233,6 +234,7 @@ TAboutform& TForm1::Aboutform() {
 void TForm1::ShowResult(QLabel* label, const ConversionResult& result) {
   if (result.rangeFailure) Application::Beep();
   SetLabelText(label, QString::fromStdString(result.text));
+  AnnounceChange(label);
 }
 
 void TForm1::Button1Click(QObject*) {
@@ -283,6 +285,8 @@ void TForm1::PlaceInstructions() {
   // frame strut it saw at the first showing, before the window was framed.
   Form2().windowHandle()->setFramePosition(windowHandle()->framePosition() -
                                             QPoint(kInstructionsOffset, kInstructionsOffset));
+  // The same in the screen's pixels, where Qt's scaled ones round.
+  x11::MoveFrameBeside(Form2().windowHandle(), windowHandle(), -QPoint(kInstructionsOffset, kInstructionsOffset));
   Form2().ShowInFront();
 }
 
@@ -305,6 +309,7 @@ void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
 void TForm1::Button7Click(QObject*) {
   SetLabelText(Label3, Label3->text() == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"));
   Button7->setAccessibleDescription(SignDescription(Label3->text()));
+  AnnounceChange(Label3);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

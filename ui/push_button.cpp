@@ -1,7 +1,8 @@
 #include "ui/push_button.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace orvessa {
 
@@ -20,16 +21,15 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-// Outside a dialog the default flag only changes the drawing, which is all
-// that is wanted here: the focused button looks like the one Enter presses.
-void PushButton::focusInEvent(QFocusEvent* event) {
-  setDefault(true);
-  QPushButton::focusInEvent(event);
-}
-
-void PushButton::focusOutEvent(QFocusEvent* event) {
-  setDefault(false);
-  QPushButton::focusOutEvent(event);
+// The focused button is drawn as the default one, the button Enter presses,
+// without being made the default: a default button would tell a screen
+// reader that Enter anywhere in the window presses it, which no button does.
+void PushButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  if (hasFocus()) option.features |= QStyleOptionButton::DefaultButton;
+  painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 }  // namespace orvessa

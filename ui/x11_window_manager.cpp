@@ -128,4 +128,49 @@ void SetWindowTypes(QWindow* window, std::initializer_list<const char*> types) {
   xcb_flush(connection);
 }
 
+void KeepOffTaskBar(QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr) return;
+  const auto native = static_cast<xcb_window_t>(window->winId());
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  // Qt merges its own states (above, modal) into what it finds there.
+  std::vector<uint32_t> states = Property32(connection, native, state, XCB_ATOM_ATOM);
+  for (const uint32_t atom : states) {
+    if (atom == skip) return;
+  }
+  states.push_back(skip);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, state, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(states.size()), states.data());
+  xcb_flush(connection);
+}
+
+void ShowNoIconInCaption(QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr) return;
+  xcb_delete_property(connection, static_cast<xcb_window_t>(window->winId()), Atom(connection, "_NET_WM_ICON"));
+  xcb_flush(connection);
+}
+
+bool MoveFrameBeside(QWindow* window, QWindow* anchor, QPoint offset) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr || anchor == nullptr) return false;
+  const auto anchor_id = static_cast<xcb_window_t>(anchor->winId());
+  // left, right, top, bottom
+  const std::vector<uint32_t> frame =
+      Property32(connection, anchor_id, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  if (frame.size() != 4) return false;
+  const Reply<xcb_translate_coordinates_reply_t> inside(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, anchor_id, Root(connection), 0, 0), nullptr));
+  if (!inside) return false;
+  const qreal scale = anchor->devicePixelRatio();
+  const int32_t x = inside->dst_x - static_cast<int32_t>(frame[0]) + qRound(offset.x() * scale);
+  const int32_t y = inside->dst_y - static_cast<int32_t>(frame[2]) + qRound(offset.y() * scale);
+  const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  xcb_flush(connection);
+  return true;
+}
+
 }  // namespace orvessa::x11

@@ -163,10 +163,10 @@ class WindowHostileTextTest : public WindowsTestCase {
       delete poll;
 
       QVERIFY2(opened, c.name);
-      QCOMPARE(shown, TextForErrorBox(message));
+      QCOMPARE(shown, InLeftToRightParagraph(TextForErrorBox(message)));
       QVERIFY2(shown.isValidUtf16(), c.name);
-      // Less the box's invisible marks (isolates, zero-width spaces).
-      shown.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069));
+      // Less the box's invisible marks (isolates, zero-width spaces, the direction mark).
+      shown.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069)).remove(QChar(0x200E));
       if (message.size() <= kErrorBoxLongestText) {
         QCOMPARE(shown, message);
       } else {

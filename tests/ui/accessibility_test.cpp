@@ -5,10 +5,19 @@
 // secondary windows as dialogs; the captions on the screen stay as they are.
 // tests/ui/read_accessibility_tree.py reads the same through AT-SPI.
 #include <QAccessible>
+#include <QApplication>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include "ui/error_display.h"
 
 #include "tests/ui/window_fixture.h"
 
@@ -21,6 +30,22 @@ QAccessibleInterface* Of(QObject* object) {
   QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(object);
   if (!interface) qFatal("no accessible interface for %s", qPrintable(object->objectName()));
   return interface;
+}
+
+// What a screen reader's "press" does: the control's first action.
+void Press(QAccessibleInterface* control) {
+  QAccessibleActionInterface* actions = control->actionInterface();
+  if (!actions || actions->actionNames().isEmpty()) qFatal("%s has no action", qPrintable(control->text(QAccessible::Name)));
+  actions->doAction(actions->actionNames().constFirst());
+}
+
+// The menu bar's item with the name, as a screen reader sees it.
+QAccessibleInterface* MenuItem(QMenuBar* bar, const QString& name) {
+  QAccessibleInterface* menu = Of(bar);
+  for (int i = 0; i < menu->childCount(); ++i) {
+    if (menu->child(i)->text(QAccessible::Name) == name) return menu->child(i);
+  }
+  qFatal("no menu item %s", qPrintable(name));
 }
 
 }  // namespace
@@ -92,6 +117,126 @@ class AccessibilityTest : public WindowsTestCase {
     QCOMPARE(Of(toggle)->text(QAccessible::Description), QStringLiteral("Declination sign: +"));
   }
 
+  // While a modal box is open, a screen reader's actions on the windows
+  // behind it (a button's press, a menu command) run no handler, as clicks
+  // and keys do not; the box's own OK still works.
+  void modalBoxesHoldBackActions_data() {
+    QTest::addColumn<bool>("errorBox");
+    QTest::newRow("error box") << true;
+    QTest::newRow("About box") << false;
+  }
+
+  void modalBoxesHoldBackActions() {
+    QFETCH(bool, errorBox);
+    QVERIFY(windows_->ShowMain());
+    windows_->form1.Instructions1Click(nullptr);
+    QVERIFY(windows_->form2().isVisible());
+    auto* bar = windows_->form1.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    auto* sign = Control<QLabel>("Label3");
+    Control<QLineEdit>("Edit3")->setText(QStringLiteral("1"));
+    bool acted = false;
+    auto act = [&] {
+      acted = true;
+      windows_->form2().move(windows_->form2().pos() + QPoint(37, 0));
+      const QPoint instructionsAt = windows_->form2().pos();
+      // Each press reaches its control (a button's after a short animation).
+      for (QPushButton* button : {Control<QPushButton>("Button7"), Control<QPushButton>("Button3"),
+                                  FindControl<QPushButton>(&windows_->form2(), "BitBtn1")}) {
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        Press(Of(button));
+        QVERIFY(clicked.count() == 1 || clicked.wait());
+      }
+      for (const char* command : {"Instructions1", "About1"}) {
+        auto* action = windows_->form1.findChild<QAction*>(QLatin1String(command));
+        QSignalSpy triggered(action, &QAction::triggered);
+        Press(MenuItem(bar, action->text().remove(QLatin1Char('&'))));
+        QVERIFY(triggered.count() == 1 || triggered.wait());
+      }
+      QCOMPARE(sign->text(), QStringLiteral("+"));
+      QCOMPARE(Control<QLabel>("Label17")->text(), QString());
+      QCOMPARE(windows_->form2().pos(), instructionsAt);
+      QVERIFY(windows_->form2().isVisible());
+      QCOMPARE(recorder_->errors.size(), 0);
+      QVERIFY(errorBox || windows_->aboutform().isVisible());
+    };
+    if (errorBox) {
+      // The real box, opened by a failing conversion.
+      Application::Instance()->SetErrorDisplay([](const QString& caption, const QString& text) {
+        ShowErrorBox(caption, text);
+      });
+      Control<QLineEdit>("Edit4")->setText(QStringLiteral("x"));
+      QTimer poll;
+      connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || acted) return;
+        auto closeBox = qScopeGuard([box] { Press(Of(box->button(QMessageBox::Ok))); });
+        act();
+      });
+      poll.start(10);
+      QTest::mouseClick(Control<QPushButton>("Button3"), Qt::LeftButton);
+      poll.stop();
+      Application::Instance()->SetErrorDisplay([this](const QString& caption, const QString& text) {
+        recorder_->errors << ErrorBox{caption, text};
+      });
+    } else {
+      WhenModal(&windows_->aboutform(), [&] {
+        act();
+        Press(Of(FindControl<QPushButton>(&windows_->aboutform(), "BitBtn1")));
+      });
+      windows_->form1.About1Click(nullptr);
+      QVERIFY(windows_->aboutform().isHidden());
+    }
+    QVERIFY(acted);
+    // Once the box is gone, the same press works.
+    Press(Of(Control<QPushButton>("Button7")));
+    QTRY_COMPARE(sign->text(), QStringLiteral("-"));
+  }
+
+  // Enter on a Result button or on Toggle Sign: the new result or sign is
+  // given to the pressed button as its description, which a screen reader
+  // speaks when it changes on the control with the focus (x11_session.sh
+  // hears the change itself through AT-SPI).
+  void changesAreAnnounced() {
+    QVERIFY(windows_->ShowMain());
+    Control<QLineEdit>("Edit3")->setText(QStringLiteral("8"));
+    Control<QLineEdit>("Edit4")->setText(QStringLiteral("13"));
+    Control<QLineEdit>("Edit5")->setText(QStringLiteral("49"));
+    Control<QLineEdit>("Edit6")->setText(QStringLiteral("95"));
+    const struct {
+      const char* button;
+      const char* told;
+    } presses[] = {
+        {"Button3", "H M S to Decimal result: 123.4542"},
+        {"Button7", "Declination sign: -"},
+        {"Button4", "D M S to Decimal result: Error"},
+        {"Button7", "Declination sign: +"},
+    };
+    for (const auto& press : presses) {
+      auto* button = Control<QPushButton>(press.button);
+      button->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(button, Qt::Key_Return);
+      QCOMPARE(Of(button)->text(QAccessible::Description), QString::fromLatin1(press.told));
+    }
+  }
+
+  // The texture corner box is read-only text, not editable text as well;
+  // its text reads as the box shows it. The other boxes stay editable.
+  void cornerBoxIsReadOnlyText() {
+    QVERIFY(windows_->ShowMain());
+    QTest::mouseClick(Control<QPushButton>("Button5"), Qt::LeftButton);
+    QAccessibleInterface* corner = Of(Control<QLineEdit>("Edit9"));
+    QVERIFY(corner->state().readOnly);
+    QVERIFY(!corner->state().editable);
+    QCOMPARE(corner->role(), QAccessible::EditableText);
+    QCOMPARE(corner->text(QAccessible::Name), QStringLiteral("Texture corner string"));
+    QVERIFY(corner->textInterface());
+    QCOMPARE(corner->textInterface()->text(0, corner->textInterface()->characterCount()), QStringLiteral(", "));
+    QCOMPARE(corner->text(QAccessible::Value), QStringLiteral(", "));
+    QVERIFY(!corner->editableTextInterface());
+    QAccessibleInterface* hours = Of(Control<QLineEdit>("Edit3"));
+    QVERIFY(hours->state().editable && !hours->state().readOnly);
+  }
+
   void secondaryWindowsAreDialogs_data() {
     QTest::addColumn<bool>("instructions");
     QTest::addColumn<QString>("name");
@@ -106,7 +251,29 @@ class AccessibilityTest : public WindowsTestCase {
     QCOMPARE(Of(window)->role(), QAccessible::Dialog);
     QCOMPARE(Of(window)->text(QAccessible::Name), name);
     QCOMPARE(window->windowTitle(), name);
-    if (!instructions) {
+    if (instructions) {
+      // The help text is spoken with the window and reached with Tab from OK.
+      const QString told = Of(window)->text(QAccessible::Description);
+      for (const char* line : TForm2::HelpLines()) QVERIFY2(told.contains(QString::fromLatin1(line).simplified()), line);
+      QVERIFY(windows_->ShowMain());
+      windows_->form1.Instructions1Click(nullptr);
+      QVERIFY(WaitForFocus(window));
+      auto* ok = FindControl<QWidget>(window, "BitBtn1");
+      auto* text = FindControl<QWidget>(window, "Memo1");
+      QCOMPARE(QApplication::focusWidget(), ok);
+      QTest::keyClick(ok, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), text);
+      QCOMPARE(Of(text)->text(QAccessible::Name), QStringLiteral("Help text"));
+      QTest::keyClick(text, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), ok);
+      QTest::keyClick(ok, Qt::Key_Return);
+      QVERIFY(window->isHidden());
+    } else {
+      // Every line, "Orvessa" and the version included, on the focused OK.
+      const QString told = Of(FindControl<QWidget>(window, "BitBtn1"))->text(QAccessible::Description);
+      for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+        QVERIFY2(told.contains(FindControl<QLabel>(window, name)->text()), name);
+      }
       QAccessibleInterface* panel = Of(FindControl<QWidget>(window, "Panel1"));
       QCOMPARE(panel->role(), QAccessible::Grouping);
       QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("About Orvessa"));

@@ -1,13 +1,18 @@
 // The application object: the period rule of the error display, the one
 // dispatch guard, the default message box, the decimal separator taken from
 // the locale and re-read on a locale change.
+#include <QAccessible>
 #include <QApplication>
 #include <QLocale>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTest>
 #include <memory>
@@ -21,6 +26,32 @@
 
 using namespace orvessa;
 using namespace orvessa::testing;
+
+namespace {
+
+// A desktop theme whose dialog buttons carry icons (GNOME's, KDE's do).
+class ButtonsWithIcons : public QProxyStyle {
+ public:
+  ButtonsWithIcons() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+// Every text a screen reader can be given of `interface` and what is below it.
+QStringList SpokenTexts(QAccessibleInterface* interface) {
+  QStringList texts;
+  for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+    texts << interface->text(kind);
+  }
+  if (QAccessibleTextInterface* text = interface->textInterface()) texts << text->text(0, text->characterCount());
+  for (int i = 0; i < interface->childCount(); ++i) texts << SpokenTexts(interface->child(i));
+  return texts;
+}
+
+}  // namespace
 
 class ApplicationTest : public QObject {
   Q_OBJECT
@@ -149,6 +180,10 @@ class ApplicationTest : public QObject {
     const QString bold = QString::fromUtf8("\U0001D431");
     QTest::newRow("characters of two units are never cut")
         << "a" + bold.repeated(1000) << "'a" + bold.repeated(248) + ellipsis + bold.repeated(231) + fixed;
+    QTest::newRow("a Hebrew word first") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD abc 12")
+                                         << QString::fromUtf8("'\u05E9\u05DC\u05D5\u05DD abc 12") + fixed;
+    QTest::newRow("30 x after an Arabic letter") << QString::fromUtf8("\u0627") + QString(30, u'x')
+                                                 << QString::fromUtf8("'\u0627") + QString(30, u'x') + fixed;
   }
 
   void defaultErrorBox() {
@@ -169,7 +204,7 @@ class ApplicationTest : public QObject {
       QCOMPARE(box->windowModality(), Qt::ApplicationModal);
       // What it shows, less its invisible marks.
       QString shown = box->text();
-      shown.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069));
+      shown.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069)).remove(QChar(0x200E));
       QCOMPARE(shown, visible);
       // Every line of the label inside the label, the box on the screen.
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -195,10 +230,33 @@ class ApplicationTest : public QObject {
         QVERIFY2(x > previous, word);
         previous = x;
       }
+      // The sentence reads left to right as the label paints it (a text
+      // document, whose paragraph direction Qt takes from the first strong
+      // letter, isolates or not): the opening quote left of the fixed words.
+      QTextDocument painted;
+      painted.setDefaultFont(label->font());
+      painted.setPlainText(label->text());
+      painted.setTextWidth(1 << 20);
+      painted.size();
+      const QTextLine first = painted.firstBlock().layout()->lineAt(0);
+      QVERIFY2(first.cursorToX(label->text().indexOf(u'\'')) < first.cursorToX(label->text().indexOf(
+                   QLatin1String("is not"), words)), "the sentence reads right to left");
+      // What a screen reader is told: the message as shown, no display marks.
+      QString unmarked = visible;
+      for (char16_t mark : {u'\u200B', u'\u200E', u'\u2068', u'\u2069', u'\u202E'}) unmarked.remove(QChar(mark));
+      const QStringList spoken = SpokenTexts(QAccessible::queryAccessibleInterface(box));
+      QVERIFY2(spoken.contains(unmarked), qPrintable(spoken.join(u'|')));
+      for (const QString& said : spoken) {
+        for (char16_t mark : {u'\u200B', u'\u200E', u'\u2068', u'\u2069'}) QVERIFY2(!said.contains(QChar(mark)), qPrintable(said));
+      }
+      // No icon on OK, whatever the theme gives dialog buttons.
+      QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
       // In front of the topmost Instructions window.
       QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
       if (typed.size() == 300) SaveScreenshot(box, QStringLiteral("error_box_long_word.png"));
     });
+    QApplication::setStyle(new ButtonsWithIcons);
+    auto plainStyle = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
     Application::Dispatch([&] { throw EConvertError(typed.toStdString()); });
     QVERIFY(seen);
   }

@@ -2,15 +2,22 @@
 // platform: its layout against its control table, the frame, the Tab cycle,
 // Enter and Escape, every handler with its beep and error display, the sign
 // toggle, the texture corner string and Copy, and the menu's access keys.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <iterator>
@@ -18,6 +25,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/push_button.h"
+#include "ui/text_length_limit.h"
 
 using namespace orvessa;
 using namespace orvessa::testing;
@@ -25,6 +33,21 @@ using namespace orvessa::testing;
 namespace {
 
 const QString kNoBeep;  // a null text: the row expects no beep
+
+// Notes whether the last push button it drew was drawn as a default button.
+class DefaultLookRecorder : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_PushButton) {
+      if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        drawnAsDefault = (button->features & QStyleOptionButton::DefaultButton) ? 1 : 0;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable int drawnAsDefault = -1;
+};
 
 // The main window's design, written out here on its own: kind (Panel,
 // Label, Edit box, Button), parent, left, top, width x height (a label's
@@ -354,16 +377,23 @@ class MainWindowTest : public WindowsTestCase {
     QVERIFY(windows_->form2().isHidden());
   }
 
+  // The focused button is drawn as the default button, but is none: a
+  // screen reader would announce it as the button Enter presses anywhere.
   void focusedButtonLooksDefault() {
     QVERIFY(windows_->ShowMain());
     auto* result = Control<PushButton>("Button3");
+    DefaultLookRecorder style;
+    result->setStyle(&style);
     auto* seconds = Control<QWidget>("Edit5");
     seconds->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(seconds, Qt::Key_Tab);
     QVERIFY(result->hasFocus());
-    QVERIFY(result->isDefault());
-    QTest::keyClick(result, Qt::Key_Tab);
+    QVERIFY(QTest::qWaitFor([&] { return style.drawnAsDefault == 1; }));
     QVERIFY(!result->isDefault());
+    QVERIFY(!QAccessible::queryAccessibleInterface(result)->state().defaultButton);
+    QTest::keyClick(result, Qt::Key_Tab);
+    QVERIFY(QTest::qWaitFor([&] { return style.drawnAsDefault == 0; }));
+    result->setStyle(nullptr);
   }
 
   void handlers_data() {
@@ -546,6 +576,82 @@ class MainWindowTest : public WindowsTestCase {
     QTest::keyClick(&windows_->form1, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(opened);
     QTRY_VERIFY(windows_->aboutform().isHidden());
+  }
+
+  // What of a paste a box takes: all of it up to a megabyte of text, less
+  // what it replaces; never half of a character of two units.
+  void fittingPaste_data() {
+    QTest::addColumn<qsizetype>("held");
+    QTest::addColumn<qsizetype>("selected");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<qsizetype>("kept");
+    const qsizetype limit = 1 << 20;
+    QTest::newRow("short paste, empty box") << qsizetype(0) << qsizetype(0) << QStringLiteral("123.456") << qsizetype(7);
+    QTest::newRow("exactly the limit") << qsizetype(0) << qsizetype(0) << QString(limit, u'7') << limit;
+    QTest::newRow("one over the limit") << qsizetype(0) << qsizetype(0) << QString(limit + 1, u'7') << limit;
+    QTest::newRow("full box") << limit << qsizetype(0) << QStringLiteral("7") << qsizetype(0);
+    QTest::newRow("full box, all selected") << limit << limit << QString(limit + 5, u'7') << limit;
+    QTest::newRow("ten units of room") << limit - 10 << qsizetype(0) << QString(20, u'7') << qsizetype(10);
+    QTest::newRow("a pair across the cut") << limit - 3 << qsizetype(0) << QString::fromUtf8("\U0001F52D").repeated(4)
+                                           << qsizetype(2);
+  }
+
+  void fittingPaste() {
+    QFETCH(qsizetype, held);
+    QFETCH(qsizetype, selected);
+    QFETCH(QString, pasted);
+    QFETCH(qsizetype, kept);
+    QCOMPARE(FittingPaste(held, selected, pasted), pasted.left(kept));
+  }
+
+  // A paste that does not fit is cut at a megabyte, with one beep, and the
+  // box has it at once; a full box takes no more typing; the program's own
+  // texts are not cut.
+  void hugePasteIsCut() {
+    QVERIFY(windows_->ShowMain());
+    auto* hours = Control<QLineEdit>("Edit3");
+    const qsizetype limit = 1 << 20;
+    QGuiApplication::clipboard()->setText(QString(10 * limit, u'7'));
+    hours->setFocus();
+    QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(hours->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 1);
+    QTest::keyClick(hours, Qt::Key_8);
+    QCOMPARE(hours->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 2);
+    QTest::keyClick(hours, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("8"));
+    QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(hours->text(), QStringLiteral("8"));
+    QCOMPARE(recorder_->beeps.size(), 2);
+    hours->setText(QString(2 * limit, u'7'));
+    QCOMPARE(hours->text().size(), 2 * limit);
+    // The context menu's Paste is cut the same way.
+    hours->clear();
+    QGuiApplication::clipboard()->setText(QString(limit + 9, u'5'));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), hours->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(hours, &request);
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = hours->findChild<QMenu*>()) && menu->isVisible(); }));
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith(QLatin1String("&Paste"))) paste = action;
+    }
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(hours->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 3);
+    // And a dropped text.
+    auto* minutes = Control<QLineEdit>("Edit4");
+    QMimeData dropped;
+    dropped.setText(QString(limit + 1, u'4'));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(minutes, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(minutes, &drop);
+    QCOMPARE(minutes->text().size(), limit);
+    QCOMPARE(recorder_->beeps.size(), 4);
   }
 };
 

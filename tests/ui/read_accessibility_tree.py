@@ -8,6 +8,9 @@ program's dbus session.
   read_accessibility_tree.py dialog NAME    a window of role dialog named NAME
   read_accessibility_tree.py alert TEXT     an alert whose label holds TEXT
   read_accessibility_tree.py centre NAME    prints the screen centre "x y" of the control NAME
+  read_accessibility_tree.py announce NAME TEXT
+                                            prints "listening", then waits for the focused
+                                            control NAME to be described anew as TEXT
 
 Exits 1 with a line naming the first thing that is wrong.
 """
@@ -17,7 +20,10 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Marks that steer the display of a text and must not reach speech.
+DISPLAY_MARKS = ("\u200b", "\u200e", "\u2068", "\u2069")
 
 # The main window as a screen reader must hear it, written out from the
 # window's rules: (role, name, description or None when it does not matter).
@@ -119,6 +125,15 @@ def check_main():
     unnamed = [role for role, name, _ in heard if role in ("text", "push button", "panel") and not name]
     if unnamed:
         fail(f"unnamed: {unnamed}")
+    # The corner box is read-only, not editable as well; the others are editable.
+    for node in nodes(frame):
+        if node.get_role_name() != "text":
+            continue
+        states = node.get_state_set()
+        read_only, editable = states.contains(Atspi.StateType.READ_ONLY), states.contains(Atspi.StateType.EDITABLE)
+        want = (True, False) if node.get_name() == "Texture corner string" else (False, True)
+        if (read_only, editable) != want:
+            fail(f"box '{node.get_name()}' is read-only {read_only}, editable {editable}")
 
     # A conversion and the sign toggle through the screen reader's own calls.
     box = find(frame, "text", "Right ascension in decimal degrees")
@@ -136,11 +151,24 @@ def check_main():
         fail("the sign label does not read 'Declination sign: -'")
 
 
+# What each dialog tells besides its controls: the Instructions window its
+# help text, the About box's OK (which has the focus) every line of the box.
+DIALOG_TELLS = {
+    "Instructions": (None, "Use this program to convert Decimal to RA and DEC and vice versa."),
+    "About": ("OK", "Orvessa, Version "),
+}
+
+
 def check_dialog(name):
     app = the_app()
-    if not wait_for(lambda: find(app, "dialog", name)):
+    dialog = wait_for(lambda: find(app, "dialog", name))
+    if not dialog:
         roles = [(n.get_role_name(), n.get_name()) for n in nodes(app) if n.get_name() == name]
         fail(f"no dialog named '{name}' (found {roles})")
+    control, told = DIALOG_TELLS[name]
+    teller = dialog if control is None else find(dialog, "push button", control)
+    if teller is None or told not in (teller.get_description() or ""):
+        fail(f"the {name} window does not tell '{told}'")
 
 
 def check_alert(text):
@@ -150,6 +178,38 @@ def check_alert(text):
         fail("no alert")
     if not any(text in (n.get_name() or "") for n in nodes(alert)):
         fail(f"the alert does not say '{text}'")
+    for node in [alert, *nodes(alert)]:
+        for said in (node.get_name() or "", node.get_description() or ""):
+            if any(mark in said for mark in DISPLAY_MARKS):
+                fail(f"the alert gives speech display marks: {said!r}")
+
+
+def check_announce(name, text):
+    """Waits, after "listening", for the control named name to be described
+    anew as text while it has the focus, as a screen reader hears it; a
+    focused push button must not claim to be the default one."""
+    the_app()
+    loop = GLib.MainLoop()
+    heard = []
+
+    def on_description(event):
+        source = event.source
+        if source is None or source.get_name() != name or source.get_description() != text:
+            return
+        states = source.get_state_set()
+        heard.append((states.contains(Atspi.StateType.FOCUSED), states.contains(Atspi.StateType.IS_DEFAULT)))
+        loop.quit()
+
+    listener = Atspi.EventListener.new(on_description)
+    listener.register("object:property-change:accessible-description")
+    GLib.timeout_add_seconds(20, loop.quit)
+    print("listening", flush=True)
+    loop.run()
+    if not heard:
+        fail(f"'{name}' was never described as '{text}'")
+    focused, is_default = heard[0]
+    if not focused or is_default:
+        fail(f"'{name}' described as '{text}': focused {focused}, default button {is_default}")
 
 
 def print_centre(name):
@@ -163,7 +223,7 @@ def print_centre(name):
 
 def main(argv):
     commands = {"main": (check_main, 0), "dialog": (check_dialog, 1), "alert": (check_alert, 1),
-                "centre": (print_centre, 1)}
+                "centre": (print_centre, 1), "announce": (check_announce, 2)}
     if len(argv) < 2 or argv[1] not in commands or len(argv) != 2 + commands[argv[1]][1]:
         print(__doc__, file=sys.stderr)
         return 2

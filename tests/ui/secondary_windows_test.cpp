@@ -117,7 +117,8 @@ class SecondaryWindowsTest : public WindowsTestCase {
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(memo->focusPolicy(), Qt::ClickFocus);
+    // Reached with Tab, after OK, so that a screen reader can read it.
+    QCOMPARE(memo->focusPolicy(), Qt::StrongFocus);
     auto* ok = ControlOf<PushButton>(&window, "BitBtn1");
     QCOMPARE(ok->geometry(), QRect(200, 309, 67, 25));
     QCOMPARE(ok->text(), QStringLiteral("OK"));

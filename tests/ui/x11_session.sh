@@ -3,8 +3,9 @@
 # virtual X display, a window manager (openbox), a dbus session with the
 # accessibility bus, and the program with Qt's accessibility always on.
 # Reads the windows through AT-SPI (read_accessibility_tree.py): the main
-# window's names, a conversion and the sign toggle, the Instructions window
-# and the About box as dialogs. Then the error box: opened from the main
+# window's names and states, a conversion and the sign toggle, the new sign
+# announced, the Instructions window and the About box as dialogs and what
+# they tell. Then the error box: opened from the main
 # window while the topmost Instructions window is open (Alt+I, click the
 # arcseconds box, Tab, Enter), it must stand in front of every window.
 # Exit 77 (skipped) only when the X server itself cannot be started
@@ -39,6 +40,18 @@ tree() { "$python" "$here/read_accessibility_tree.py" "$@"; }
 wait_for 100 shown Orvessa || fail "no visible window titled Orvessa"
 main=$(visible Orvessa)
 tree main || fail "the main window as a screen reader hears it"
+
+# The H M S panel's result, typed and Entered as the help text says, is
+# heard as it happens (the focus is still in the hours box).
+xdotool windowactivate --sync "$main"
+tree announce "Result, H M S to Decimal" "H M S to Decimal result: 123.4542" \
+  > "$work/announce.out" 2> "$work/announce.log" &
+listener=$!
+pids+=("$listener")
+wait_for 100 grep -q listening "$work/announce.out" || fail "the listener did not start"
+xdotool type --delay 40 8; keys Tab; xdotool type --delay 40 13; keys Tab; xdotool type --delay 40 49; keys Tab Return
+wait "$listener" || fail "the new result was not announced"
+pids=("${pids[@]/$listener/}")
 
 xdotool windowactivate --sync "$main"
 keys alt+a

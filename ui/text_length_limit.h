@@ -1,0 +1,31 @@
+// The longest text an edit box takes from the user: far beyond anything
+// typed, and short enough that a huge paste cannot stall the windows or
+// fill memory.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QLineEdit;
+
+namespace orvessa {
+
+// 1,048,576 UTF-16 units, a megabyte of digits: a box lays out and draws
+// its whole text at each change, about half a second for a megabyte here.
+inline constexpr qsizetype kLongestEditText = 1 << 20;
+
+// What of `pasted` fits into a box holding `held` units with `selected` of
+// them selected (the paste replaces them); never half a surrogate pair.
+//   (held 0, a 10 MB paste) -> its first 1,048,576 units
+//   (held kLongestEditText, nothing selected, "7") -> ""
+QString FittingPaste(qsizetype held, qsizetype selected, const QString& pasted);
+
+// Cuts what the user pastes (Ctrl+V, Shift+Insert, the middle button, the
+// context menu's Paste, a drop) or types into the box at kLongestEditText,
+// before the box takes it in, and sounds the beep when something is cut.
+// QLineEdit's own maximum length is no use here: Qt 6.4 copies the cut text
+// once per character it keeps, hours for a megabyte, and keeps an undo step
+// per character, 30 bytes each. Texts set by the program are not cut.
+void LimitTextLength(QLineEdit* edit);
+
+}  // namespace orvessa
