@@ -171,17 +171,37 @@ TEST(ExtendedArithmetic, RoundsAsTheRulesSay) {
   }
 }
 
-// a + b and b + a, a * b and b * a agree; a - b is a + (-b).
+// Each row's hand-worked result again, by the symmetries of rounding to
+// nearest: the operands swapped, both signs flipped (the result's flips,
+// except for an exact zero sum, which is +0 either way), and a - b as
+// a + (-b) and b - a as its negation.
 TEST(ExtendedArithmetic, CommutesAndNegates) {
   for (const ArithmeticRow& row : kArithmeticRows) {
-    const Extended a = Make(row.a), b = Make(row.b);
-    if (row.op == Op::kAdd) {
-      EXPECT_TRUE(Same(b + a, a + b)) << row.edge;
-      EXPECT_TRUE(Same(a - -b, a + b)) << row.edge;
-    }
-    if (row.op == Op::kMultiply) {
-      EXPECT_TRUE(Same(b * a, a * b)) << row.edge;
-      EXPECT_TRUE(Same(-(a * b), (-a) * b)) << row.edge;
+    const Extended a = Make(row.a), b = Make(row.b), want = Make(row.want);
+    switch (row.op) {
+      case Op::kAdd:
+        EXPECT_TRUE(Same(b + a, want)) << row.edge;
+        EXPECT_TRUE(Same(a - -b, want)) << row.edge;
+        if (!want.IsZero()) {
+          EXPECT_TRUE(Same(-a + -b, -want)) << row.edge;
+        }
+        break;
+      case Op::kSubtract:
+        EXPECT_TRUE(Same(a + -b, want)) << row.edge;
+        if (!want.IsZero()) {
+          EXPECT_TRUE(Same(b - a, -want)) << row.edge;
+          EXPECT_TRUE(Same(-a - -b, -want)) << row.edge;
+        }
+        break;
+      case Op::kMultiply:
+        EXPECT_TRUE(Same(b * a, want)) << row.edge;
+        EXPECT_TRUE(Same(-a * b, -want)) << row.edge;
+        EXPECT_TRUE(Same(a * -b, -want)) << row.edge;
+        break;
+      case Op::kDivide:
+        EXPECT_TRUE(Same(-a / b, -want)) << row.edge;
+        EXPECT_TRUE(Same(a / -b, -want)) << row.edge;
+        break;
     }
   }
 }
