@@ -188,6 +188,8 @@ TEST_P(NumberText, FormatWholeWritesGeneralForm) {
       {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
       {"largest double", DBL_MAX, "1.79769313486232E308"},
       {"infinity", std::numeric_limits<double>::infinity(), "INF"},
+      {"negative infinity", -std::numeric_limits<double>::infinity(), "-INF"},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), "NAN"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatWhole(c.value), c.expected) << c.name;
 }
@@ -273,7 +275,7 @@ TEST(DecimalForm, DecidesPowersOfTenExactly) {
       char exact[1100];
       std::snprintf(exact, sizeof exact, "%.800e", a);
       const int decimalExponent = std::atoi(std::strchr(exact, 'e') + 1);
-      EXPECT_EQ(detail::IsAtLeastPowerOfTen(a, k), decimalExponent >= k) << exact << " against 1e" << k;
+      EXPECT_EQ(detail::IsAtLeastPowerOfTen(detail::DoubleBits::Of(a), k), decimalExponent >= k) << exact << " against 1e" << k;
     }
   }
 }
