@@ -46,33 +46,41 @@ constexpr long long kZeroScale = -(detail::kMaxScaleExponent + 1);
   return true;
 }
 
-// What the general path finds beside a value.
+// What the general paths find beside a value.
 enum class Outcome { kValue, kBeyondExtended, kBeyondDouble };
 
-// The texts the fast tier leaves, in Extended: more than 19 significant
-// digits, each as accumulator × 10 + digit with every step rounded, or the
-// scanned whole number where it is exact; then the scale, the sign, the
-// store and the two overflows. Takes the scanned record, not the text.
-[[gnu::noinline]] Outcome GeneralValue(const detail::ScannedNumber& number, DoubleBits& out) {
+// accumulator × 10^e in Extended, the sign, the store, the two overflows.
+Outcome ScaledInExtended(detail::Extended accumulator, long long scale, bool negative, DoubleBits& out) {
   using detail::Extended;
-  Extended accumulator = Extended::FromUnsigned(number.digits);
-  if (number.manyDigits) {
-    static constexpr auto kTen = detail::ConstantOf(10);
-    accumulator = Extended();
-    for (const std::string_view span : {number.integerDigits, number.fractionDigits}) {
-      for (const char c : span) {
-        accumulator = accumulator * kTen + Extended::FromUnsigned(static_cast<unsigned>(c - '0'));
-        // Past the extended format no later step can bring it back.
-        if (accumulator.IsInfinite()) return Outcome::kBeyondExtended;
-      }
-    }
-  }
-  const long long scale = number.Scale();
   Extended value = scale <= kZeroScale ? Extended() : detail::ScaleByPowerOfTen(accumulator, static_cast<int>(scale));
-  if (number.negative) value = -value;
+  if (negative) value = -value;
   if (value.IsInfinite()) return Outcome::kBeyondExtended;
   out = value.ToDouble();
   return detail::IsFinite(out) ? Outcome::kValue : Outcome::kBeyondDouble;
+}
+
+// At most 19 significant digits whose value the fast tier cannot follow
+// (beyond the normal doubles): the scanned whole number is exact, so it is
+// the accumulator.
+[[gnu::noinline]] Outcome FewDigitsInExtended(std::uint64_t digits, long long scale, bool negative, DoubleBits& out) {
+  return ScaledInExtended(detail::Extended::FromUnsigned(digits), scale, negative, out);
+}
+
+// More than 19 significant digits: each as accumulator × 10 + digit, every
+// step rounded. Takes the scanned record, not the text; by value, so that
+// only this call, not the scan, puts the record in memory.
+[[gnu::noinline]] Outcome ManyDigitsInExtended(detail::ScannedNumber number, DoubleBits& out) {
+  using detail::Extended;
+  static constexpr auto kTen = detail::ConstantOf(10);
+  Extended accumulator;
+  for (const std::string_view span : {number.integerDigits, number.fractionDigits}) {
+    for (const char c : span) {
+      accumulator = accumulator * kTen + Extended::FromUnsigned(static_cast<unsigned>(c - '0'));
+      // Past the extended format no later step can bring it back.
+      if (accumulator.IsInfinite()) return Outcome::kBeyondExtended;
+    }
+  }
+  return ScaledInExtended(accumulator, number.Scale(), number.negative, out);
 }
 
 // "INF", "-INF" and "NAN" for the values no conversion formats; null for a
@@ -91,26 +99,39 @@ void SetDecimalSeparator(char separator) noexcept { g_decimalSeparator.store(sep
 
 namespace detail {
 
-DoubleBits ReadNumber(std::string_view text, char separator) {
-  // The grammar, once; the record holds all that the arithmetic needs.
+namespace {
+
+// ReadNumber's body, inlined into ParseNumber too, so that the public call
+// is one call.
+[[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
+  // The grammar, once; the record holds all that the arithmetic needs. The
+  // long digit runs branch off first, so that the spans need not outlive
+  // the fast tier's registers.
   const ScannedNumber number = ScanNumber(text, separator);
   if (!number.valid) ThrowNotANumber(text);
   DoubleBits value;
-  if (!number.manyDigits && FastValue(number.digits, number.Scale(), number.negative, value)) return value;
-  switch (GeneralValue(number, value)) {
-    case Outcome::kValue: return value;
-    case Outcome::kBeyondExtended: ThrowNotANumber(text);
-    case Outcome::kBeyondDouble: ThrowOverflow();
+  Outcome outcome;
+  if (number.manyDigits) [[unlikely]] {
+    outcome = ManyDigitsInExtended(number, value);
+  } else {
+    if (FastValue(number.digits, number.Scale(), number.negative, value)) [[likely]] return value;
+    outcome = FewDigitsInExtended(number.digits, number.Scale(), number.negative, value);
   }
-  ThrowNotANumber(text);
+  if (outcome == Outcome::kBeyondExtended) ThrowNotANumber(text);
+  if (outcome == Outcome::kBeyondDouble) ThrowOverflow();
+  return value;
 }
+
+}  // namespace
+
+DoubleBits ReadNumber(std::string_view text, char separator) { return ReadNumberInline(text, separator); }
 
 }  // namespace detail
 
 // The public boundary: a double comes in or goes out here only, as its
 // bytes (see core/double_bits.h).
 
-double ParseNumber(std::string_view text) { return detail::ReadNumber(text, DecimalSeparator()).ToDouble(); }
+double ParseNumber(std::string_view text) { return detail::ReadNumberInline(text, DecimalSeparator()).ToDouble(); }
 
 std::string FormatWhole(double v) {
   const DoubleBits bits = DoubleBits::Of(v);
