@@ -17,14 +17,17 @@ namespace orvessa::detail {
 struct DoubleBits {
   std::uint64_t bits = 0;
 
-  // The public boundary: the argument's bytes read as two 32-bit words, so
-  // that no compiler copies it as a double through the x87 stack (GCC does
-  // so for one 64-bit copy on 32-bit x86).
+  // The public boundary. On 32-bit x86 the argument's bytes are read as two
+  // 32-bit words, so that the compiler does not copy it as a double through
+  // the x87 stack (GCC does so for one 64-bit copy there).
   static DoubleBits Of(const double& v) {
+#if defined(__i386__)
     std::uint32_t words[2];
     std::memcpy(words, &v, sizeof words);
-    const int high = std::endian::native == std::endian::little ? 1 : 0;
-    return {(std::uint64_t{words[high]} << 32) | words[1 - high]};
+    return {(std::uint64_t{words[1]} << 32) | words[0]};
+#else
+    return {std::bit_cast<std::uint64_t>(v)};
+#endif
   }
   double ToDouble() const {
     std::uint64_t word = bits;

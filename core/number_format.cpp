@@ -2,13 +2,11 @@
 // significant digits, and FormatFixed4's four decimals.
 #include "core/number_format.h"
 
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
 #include "core/decimal_form.h"
 #include "core/powers_of_ten.h"
-#include "core/short_text.h"
 
 namespace orvessa::detail {
 
@@ -149,16 +147,6 @@ char* WriteFixed4(DoubleBits v, char separator, char* out) {
   out = WriteUnsigned(units / kUnitsPerOne, out);
   *out++ = separator;
   return WritePadded(units % kUnitsPerOne, kDecimals, out);
-}
-
-std::string Fixed4Text(DoubleBits v, char separator) {
-  // "-9.999999E308", 13 bytes, is the longest; its writer touches one more.
-  std::string out = ShortTextBuffer();
-  char* const text = out.data();
-  const char* const end = WriteFixed4(v, separator, text);
-  assert(end - text <= static_cast<std::ptrdiff_t>(kShortTextSize));
-  out.resize(static_cast<std::size_t>(end - text));
-  return out;
 }
 
 }  // namespace orvessa::detail
