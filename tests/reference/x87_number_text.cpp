@@ -1,6 +1,7 @@
 // The number text rules in x87 long double: the reading of a typed number
 // digit by digit, the decimal form with its exact N, the two writers and the
-// two roundings, each in its plainest form, sharing no code with the product.
+// two roundings, each in its plainest form, sharing none of the product's
+// arithmetic, scanning or digit code.
 #include <cassert>
 #include <cmath>
 #include <cstdint>
