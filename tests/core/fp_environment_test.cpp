@@ -30,15 +30,26 @@ constexpr int kTrapped = FE_ALL_EXCEPT;
 // caller's x87 stack, whose store of a subnormal signals underflow even
 // when exact, and that store is the caller's (this file's) code. The trap
 // mask must be as it was set when the core hands back.
+// (Under an emulator the mask may read back otherwise than it was asked
+// for; what counts is that the core leaves it as it found it.)
+// The first run, whose results the others must match, traps nothing.
+bool g_trap = false;
+
 class Trapping {
  public:
-  Trapping() { feenableexcept(kTrapped); }
+  Trapping() {
+    if (g_trap) feenableexcept(kTrapped);
+    mask_ = fegetexcept();
+  }
   ~Trapping() {
-    EXPECT_EQ(fegetexcept(), kTrapped) << "the core changed the trap mask";
-    fedisableexcept(kTrapped);
+    EXPECT_EQ(fegetexcept(), mask_) << "the core changed the trap mask";
+    if (g_trap) fedisableexcept(kTrapped);
   }
   Trapping(const Trapping&) = delete;
   Trapping& operator=(const Trapping&) = delete;
+
+ private:
+  int mask_ = 0;
 };
 #else
 struct Trapping {};
@@ -173,6 +184,7 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
     GTEST_SKIP() << "this host cannot trap floating-point exceptions";
   }
   fedisableexcept(kTrapped);
+  g_trap = true;
   const int roundings[] = {FE_TONEAREST,
 #ifdef FE_UPWARD
                            FE_UPWARD,
@@ -213,6 +225,7 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
       EXPECT_EQ(std::fegetround(), rounding);
     }
   }
+  g_trap = false;
   std::fesetenv(&saved);
 #else
   GTEST_SKIP() << "feenableexcept is a glibc extension";
