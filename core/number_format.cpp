@@ -50,6 +50,13 @@ char* WritePadded(std::uint64_t n, int width, char* out) {
   return end;
 }
 
+// n as exactly four digits, two pairs: 313 -> "0313". Domain: n < 10000.
+char* WriteFourDigits(std::uint64_t n, char* out) {
+  std::memcpy(out, &kDigitPairs[2 * (n / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (n % 100)], 2);
+  return out + 4;
+}
+
 }  // namespace
 
 char* WriteUnsigned(std::uint64_t n, char* out) {
@@ -146,7 +153,7 @@ char* WriteFixed4(DoubleBits v, char separator, char* out) {
   out += form.negative ? 1 : 0;
   out = WriteUnsigned(units / kUnitsPerOne, out);
   *out++ = separator;
-  return WritePadded(units % kUnitsPerOne, kDecimals, out);
+  return WriteFourDigits(units % kUnitsPerOne, out);
 }
 
 }  // namespace orvessa::detail
