@@ -193,10 +193,16 @@ static_assert(kPowerOfTenDivisors[1].shift == 0 && kPowerOfTenDivisors[18].shift
 
 // The 18-digit picture of a > 0 with N digits before the point: a ×
 // 10^(18-N) in the extended format, rounded to a whole number, ties to even.
+// Where the fast tier cannot follow (values outside the normal doubles'
+// reach), out of line, so that its registers do not crowd the fast path.
+[[gnu::noinline]] std::uint64_t PictureInExtended(DoubleBits a, int n) {
+  return ScaleByPowerOfTen(Extended::FromDouble(a), kPictureDigits - n).RoundToWhole().WholeToUnsigned();
+}
+
 std::uint64_t Picture(DoubleBits a, int n) {
   std::uint64_t picture;
-  if (ScaleByPowerOfTen(FastExtended::FromDouble(a), kPictureDigits - n).RoundToWhole(picture)) return picture;
-  return ScaleByPowerOfTen(Extended::FromDouble(a), kPictureDigits - n).RoundToWhole().WholeToUnsigned();
+  if (ScaleByPowerOfTen(FastExtended::FromDouble(a), kPictureDigits - n).RoundToWhole(picture)) [[likely]] return picture;
+  return PictureInExtended(a, n);
 }
 
 // A whole |v| below 10^precision: its form is the integer itself, since no

@@ -83,10 +83,9 @@ Outcome ScaledInExtended(detail::Extended accumulator, long long scale, bool neg
   return ScaledInExtended(accumulator, number.Scale(), number.negative, out);
 }
 
-// "INF", "-INF" and "NAN" for the values no conversion formats; null for a
-// finite v.
-const char* NonFiniteText(DoubleBits v) {
-  if (detail::IsFinite(v)) return nullptr;
+// "INF", "-INF" and "NAN", for the values no conversion formats; out of
+// line, off the formatters' path. Domain: v not finite.
+[[gnu::cold, gnu::noinline]] std::string NonFiniteText(DoubleBits v) {
   if ((v.bits & detail::kFractionMask) != 0) return "NAN";
   return detail::IsNegative(v) ? "-INF" : "INF";
 }
@@ -135,14 +134,14 @@ double ParseNumber(std::string_view text) { return detail::ReadNumberInline(text
 
 std::string FormatWhole(double v) {
   const DoubleBits bits = DoubleBits::Of(v);
-  if (const char* text = NonFiniteText(bits)) return text;
+  if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
   char text[detail::kNumberTextSize];
   return detail::StringFromBuffer(text, detail::WriteWhole(bits, DecimalSeparator(), text));
 }
 
 std::string FormatFixed4(double v) {
   const DoubleBits bits = DoubleBits::Of(v);
-  if (const char* text = NonFiniteText(bits)) return text;
+  if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
   return detail::Fixed4Text(bits, DecimalSeparator());
 }
 

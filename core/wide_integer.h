@@ -71,10 +71,9 @@ constexpr std::uint64_t ShiftRightToNearestEven(std::uint64_t m, int shift) {
   const std::uint64_t whole = m >> shift;
   const std::uint64_t rest = m & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  // rest + half - 1 + (whole & 1) reaches 2^shift, carrying one, exactly
-  // when rest is above one half, or at it with an odd whole; without a
-  // branch on either.
-  return whole + ((rest + half - 1 + (whole & 1)) >> shift);
+  // Both tests side by side, without a branch: shorter chains than a carry
+  // trick, which the 18-digit picture waits on.
+  return whole + ((rest > half ? 1 : 0) | (rest == half ? whole & 1 : 0));
 }
 
 // Leading zero bits of x; 128 for zero.
