@@ -52,7 +52,7 @@ void Unary(benchmark::State& state, const std::array<T, kCount>& v, Op op) {
 void Add(benchmark::State& state) { Binary(state, Operands(), [](Extended a, Extended b) { return a + b; }); }
 void Multiply(benchmark::State& state) { Binary(state, Operands(), [](Extended a, Extended b) { return a * b; }); }
 void Divide(benchmark::State& state) { Binary(state, Operands(), [](Extended a, Extended b) { return a / b; }); }
-void ToDouble(benchmark::State& state) { Unary(state, Operands(), [](Extended a) { return a.ToDouble(); }); }
+void ToDouble(benchmark::State& state) { Unary(state, Operands(), [](Extended a) { return a.ToDouble().bits; }); }
 
 // The division at the heart of a / b, as built on this host and by the
 // reciprocal that hosts without a 128-bit type use.

@@ -45,27 +45,6 @@ constexpr Constant ConstantOf(std::uint64_t n) {
   return MakeConstant(n << zeros, -zeros);
 }
 
-// (hi · 2^64 + lo) / d with its remainder from d's reciprocal, as
-// DivideByReciprocal (core/wide_integer.h) forms it, with the first
-// correction, which goes either way about as often, made by a mask rather
-// than a branch (Möller and Granlund suggest as much); the second is rare.
-// Domain: d ≥ 2^63, hi < d, v = Reciprocal(d).
-[[gnu::always_inline]] inline QuotientRemainder DivideWithoutBranch(std::uint64_t hi, std::uint64_t lo,
-                                                                    std::uint64_t d, std::uint64_t v) {
-  UInt128 q = Multiply(v, hi);
-  q.lo += lo;
-  q.hi += hi + (q.lo < lo ? 1 : 0) + 1;
-  std::uint64_t r = lo - q.hi * d;
-  const std::uint64_t over = 0 - static_cast<std::uint64_t>(r > q.lo ? 1 : 0);
-  q.hi += over;  // minus one where the estimate was one too high
-  r += over & d;
-  if (r >= d) [[unlikely]] {
-    ++q.hi;
-    r -= d;
-  }
-  return {q.hi, r};
-}
-
 // The fast tier: a value significand × 2^exponent, zero or positive with the
 // significand's top bit set, and whether the tier could follow so far. Each
 // operation rounds as the extended format rounds; the tier gives up (and the
@@ -73,8 +52,8 @@ constexpr Constant ConstantOf(std::uint64_t n) {
 // whose terms lie too far apart, and on results outside the normal doubles.
 class FastExtended {
  public:
-  [[gnu::always_inline]] static FastExtended FromDouble(double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+  [[gnu::always_inline]] static FastExtended FromDouble(DoubleBits v) {
+    const std::uint64_t bits = v.bits;
     const auto biased = static_cast<int>(bits >> 52);  // the sign bit makes a negative value exceed 0x7FE
     const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
     if (biased >= 0x7FF) return Declined();
@@ -101,7 +80,7 @@ class FastExtended {
   [[gnu::always_inline]] friend FastExtended operator/(FastExtended a, const Constant& c) {
     if (a.significand_ == 0) return a;
     if (c.inverse.hi != 0) {
-      // 1. a / c from a × floor(2^191 / c): the top 64 bits of the 192-bit
+      // The quotient from a × floor(2^191 / c): the top 64 bits of the 192-bit
       //    product, or the 64 below its leading zero, are the quotient cut
       //    to 64 bits, and the next bit is the rounding bit.
       const UInt128 high = Multiply(a.significand_, c.inverse.hi);
@@ -111,7 +90,7 @@ class FastExtended {
       const int shift = static_cast<int>(~top >> 63);  // 1 where the product is below 2^191
       const std::uint64_t quotient = (top << shift) | ((middle >> 63) & static_cast<std::uint64_t>(shift));
       const std::uint64_t rest = middle << shift;  // the rounding bit on top, then the bits below it
-      // 2. The truncated inverse makes the product short of a × 2^191 / c
+      // Its rounding bit: the truncated inverse makes the product short of a × 2^191 / c
       //    by less than a, that is by less than one unit of the word below
       //    `rest`. So the rounding bit is the exact one unless `rest` is one
       //    unit or two below one half, where the exact division decides.
@@ -141,19 +120,17 @@ class FastExtended {
 
   // The value rounded to double; false where the tier gave up or the double
   // would not be normal.
-  [[gnu::always_inline]] bool ToDouble(double& out) const {
+  [[gnu::always_inline]] bool ToDouble(DoubleBits& out) const {
     if (!ok_) return false;
     if (significand_ == 0) {
-      out = 0.0;
+      out = {};
       return true;
     }
     const int biased = exponent_ + 63 + 1023;
     if (biased < 1 || biased > 2045) return false;
     // Round the 11 bits below a double's 53 to nearest, ties to even; a
     // carry out of 53 bits moves into the exponent field by itself.
-    const std::uint64_t kept = significand_ >> 11;
-    const std::uint64_t rounded = kept + (((significand_ & 0x7FF) + 0x3FF + (kept & 1)) >> 11);
-    out = std::bit_cast<double>((static_cast<std::uint64_t>(biased - 1) << 52) + rounded);
+    out = {(static_cast<std::uint64_t>(biased - 1) << 52) + ShiftRightToNearestEven(significand_, 11)};
     return true;
   }
 
@@ -165,11 +142,7 @@ class FastExtended {
       out = significand_;
       return true;
     }
-    const int shift = -exponent_;
-    const std::uint64_t whole = significand_ >> shift;
-    const std::uint64_t rest = significand_ & ((1ULL << shift) - 1);
-    const std::uint64_t half = 1ULL << (shift - 1);
-    out = whole + ((rest > half ? 1 : 0) | (rest == half ? whole & 1 : 0));
+    out = ShiftRightToNearestEven(significand_, -exponent_);
     return true;
   }
 
@@ -186,7 +159,7 @@ class FastExtended {
     // a quotient of exactly 64 bits. The rest never makes an exact tie.
     const std::uint64_t atLeast = a.significand_ >= c.significand ? 1 : 0;
     const QuotientRemainder qr =
-        DivideWithoutBranch(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast), c.significand, c.reciprocal);
+        DivideByReciprocal(a.significand_ >> atLeast, (a.significand_ << 63) & (0 - atLeast), c.significand, c.reciprocal);
     const std::uint64_t up = qr.remainder > c.significand - qr.remainder ? 1 : 0;
     FastExtended q{qr.quotient + up, a.exponent_ - c.exponent - 64 + static_cast<int>(atLeast), a.ok_};
     if (q.significand_ == 0) {
@@ -249,11 +222,11 @@ inline Extended operator*(Extended a, const Constant& c) { return a * c.extended
 inline Extended operator/(Extended a, const Constant& c) { return a / c.extended; }
 
 // formula(operands...) in the extended format, rounded to double: the fast
-// tier first, Extended where it gives up. Each operand is a double.
+// tier first, Extended where it gives up. Each operand is a double's bits.
 //   Stored([](auto v) { return v / kFifteen; }, 123.456) -> 8.2304
 template <typename Formula, typename... Operands>
-[[gnu::always_inline]] inline double Stored(const Formula& formula, Operands... operands) {
-  double out;
+[[gnu::always_inline]] inline DoubleBits Stored(const Formula& formula, Operands... operands) {
+  DoubleBits out;
   if (formula(FastExtended::FromDouble(operands)...).ToDouble(out)) return out;
   return formula(Extended::FromDouble(operands)...).ToDouble();
 }

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cassert>
-#include <cmath>
 #include <vector>
 
 #include "core/arithmetic.h"
@@ -154,8 +153,8 @@ static_assert(kCeilPowerOfTenBits[kCeilReach - 1] == 0x3FB999999999999AULL, "the
 
 // N: the count of digits before the decimal point, exactly (10^(N-1) ≤ a <
 // 10^N), for finite a > 0.
-int DigitsBeforePoint(double a) {
-  const Dyadic d = DecomposeBits(std::bit_cast<std::uint64_t>(a));
+int DigitsBeforePoint(DoubleBits a) {
+  const Dyadic d = DecomposeBits(a.bits);
   // floor(log2 a), then floor(log10 2^b) from 78913 / 2^18 ≈ log10 2; the
   // estimate is within one of the truth, and the loops settle it.
   const int binary = d.exponent + 63 - std::countl_zero(d.significand);
@@ -194,15 +193,21 @@ static_assert(kPowerOfTenDivisors[1].shift == 0 && kPowerOfTenDivisors[18].shift
 
 // The 18-digit picture of a > 0 with N digits before the point: a ×
 // 10^(18-N) in the extended format, rounded to a whole number, ties to even.
-std::uint64_t Picture(double a, int n) {
-  std::uint64_t picture;
-  if (ScaleByPowerOfTen(FastExtended::FromDouble(a), kPictureDigits - n).RoundToWhole(picture)) return picture;
+// Where the fast tier cannot follow (values outside the normal doubles'
+// reach), out of line, so that its registers do not crowd the fast path.
+[[gnu::noinline]] std::uint64_t PictureInExtended(DoubleBits a, int n) {
   return ScaleByPowerOfTen(Extended::FromDouble(a), kPictureDigits - n).RoundToWhole().WholeToUnsigned();
+}
+
+std::uint64_t Picture(DoubleBits a, int n) {
+  std::uint64_t picture;
+  if (ScaleByPowerOfTen(FastExtended::FromDouble(a), kPictureDigits - n).RoundToWhole(picture)) [[likely]] return picture;
+  return PictureInExtended(a, n);
 }
 
 // A whole |v| below 10^precision: its form is the integer itself, since no
 // digit past the precision exists to round on.
-bool WholeNumberForm(double v, int precision, DecimalForm& form) {
+bool WholeNumberForm(DoubleBits v, int precision, DecimalForm& form) {
   std::uint64_t whole;
   if (!WholeMagnitude(v, kIntegerPowerOfTen[static_cast<std::size_t>(precision)], whole) || whole == 0) return false;
   int n = 1;
@@ -213,7 +218,7 @@ bool WholeNumberForm(double v, int precision, DecimalForm& form) {
     --count;
   }
   form.exponent = n;
-  form.negative = std::signbit(v);
+  form.negative = IsNegative(v);
   form.count = count;
   form.digits = whole;
   return true;
@@ -229,29 +234,27 @@ bool WholeNumberForm(double v, int precision, DecimalForm& form) {
 
 }  // namespace
 
-bool IsAtLeastPowerOfTen(double a, int k) {
-  const auto bits = std::bit_cast<std::uint64_t>(a);
+bool IsAtLeastPowerOfTen(DoubleBits a, int k) {
+  const std::uint64_t bits = a.bits;
   if (k >= -kCeilReach && k <= kCeilReach) [[likely]] {
     return bits >= kCeilPowerOfTenBits[static_cast<std::size_t>(k + kCeilReach)];
   }
   return IsAtLeastFarPowerOfTen(bits, k);
 }
 
-DecimalForm MakeDecimalForm(double v, int precision, int decimals) {
+DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
   assert(precision >= 1 && precision < kPictureDigits && decimals >= 0);
+  assert(IsFinite(v));
   DecimalForm form;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-  const std::uint64_t magnitudeBits = bits & ~(1ULL << 63);
-  assert((magnitudeBits >> 52) != 0x7FF);
 
-  // 1. Zero, of either sign: exponent 0, no sign, no digits.
-  if (magnitudeBits == 0) return form;
+  // Zero, of either sign: exponent 0, no sign, no digits.
+  if (Magnitude(v).bits == 0) return form;
   // Whole numbers within the precision (every part of a sexagesimal text):
   // the picture would be the integer followed by zeros.
   if (WholeNumberForm(v, precision, form)) return form;
 
-  // 2. The 18-digit picture, N exact; a carry up to 10^18 adds a digit.
-  const double a = std::bit_cast<double>(magnitudeBits);
+  // The 18-digit picture with N exact; a carry up to 10^18 adds a digit.
+  const DoubleBits a = Magnitude(v);
   int exponent = DigitsBeforePoint(a);
   std::uint64_t picture = Picture(a, exponent);
   if (picture == kIntegerPowerOfTen[kPictureDigits]) {
@@ -260,13 +263,13 @@ DecimalForm MakeDecimalForm(double v, int precision, int decimals) {
   }
   assert(picture >= kIntegerPowerOfTen[kPictureDigits - 1] && picture < kIntegerPowerOfTen[kPictureDigits]);
 
-  // 3. k: the digits up to the last decimal to write, at most `precision`.
-  //    Below 0 not even the first digit shows: the form of zero.
+  // k, the digits up to the last decimal to write, at most `precision`.
+  // Below 0 not even the first digit shows: the form of zero.
   if (exponent + decimals < 0) return form;
   int k = exponent + decimals < precision ? exponent + decimals : precision;
 
-  // 4. Round at digit k on the digit after it: a tie goes away from zero,
-  //    since this acts on the magnitude. A carry out of d1 leaves "1".
+  // Round at digit k on the digit after it: a tie goes away from zero,
+  // since this acts on the magnitude. A carry out of d1 leaves "1".
   const std::uint64_t headAndNext = DivideByPowerOfTen(picture, kPictureDigits - 1 - k);
   std::uint64_t head = headAndNext / 10;
   if (headAndNext % 10 >= 5 && ++head == kIntegerPowerOfTen[static_cast<std::size_t>(k)]) {
@@ -275,14 +278,14 @@ DecimalForm MakeDecimalForm(double v, int precision, int decimals) {
     ++exponent;
   }
 
-  // 5. Drop trailing zeros; nothing left is zero, without sign.
+  // Trailing zeros dropped; nothing left is zero, without sign.
   if (head == 0) return form;
   while (head % 10 == 0) {
     head /= 10;
     --k;
   }
   form.exponent = exponent;
-  form.negative = (bits >> 63) != 0;
+  form.negative = IsNegative(v);
   form.count = k;
   form.digits = head;
   return form;

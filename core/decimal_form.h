@@ -3,9 +3,10 @@
 // precision and count of decimals, with the exponent and the sign to write.
 #pragma once
 
-#include <bit>
 #include <climits>
 #include <cstdint>
+
+#include "core/double_bits.h"
 
 namespace orvessa::detail {
 
@@ -28,13 +29,13 @@ inline constexpr int kNoDecimalLimit = INT_MAX / 2;
 // digit rounds away from zero.
 //   (0.03125, 7, 4) -> 313, N = -1      (-0.00004999, 7, 4) -> zero, no sign
 //   (999999.99999, 7, 4) -> 1, N = 7    (the double nearest 0.30005, 7, 4) -> 3, N = 0
-DecimalForm MakeDecimalForm(double v, int precision, int decimals);
+DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals);
 
 // |v| when v is a whole number below `limit` (at most 2^53), zero of
 // either sign included; false for any other v.
 //   (-52.0, 1000) -> 52   (12.5, 1000), (1e15, 1e15) -> false
-inline bool WholeMagnitude(double v, std::uint64_t limit, std::uint64_t& whole) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+inline bool WholeMagnitude(DoubleBits v, std::uint64_t limit, std::uint64_t& whole) {
+  const std::uint64_t bits = v.bits;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const int shift = 1075 - biased;  // |v| = m × 2^-shift for a normal v
   if (biased == 0 || shift > 52) {
@@ -49,6 +50,6 @@ inline bool WholeMagnitude(double v, std::uint64_t limit, std::uint64_t& whole) 
 }
 
 // True when a ≥ 10^k, decided exactly, for finite a > 0 and |k| ≤ 400.
-bool IsAtLeastPowerOfTen(double a, int k);
+bool IsAtLeastPowerOfTen(DoubleBits a, int k);
 
 }  // namespace orvessa::detail

@@ -19,7 +19,6 @@ std::string QuoteNotANumber(std::string_view text) {
 EConvertError::EConvertError(std::string_view text) : Exception(QuoteNotANumber(text)) {}
 EOverflow::EOverflow() : Exception("Floating point overflow") {}
 EInvalidOp::EInvalidOp() : Exception("Invalid floating point operation") {}
-EZeroDivide::EZeroDivide() : Exception("Floating point division by zero") {}
 
 std::string WithClosingPeriod(std::string_view message) {
   std::string text(message);

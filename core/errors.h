@@ -38,14 +38,6 @@ class EInvalidOp : public Exception {
   EInvalidOp();
 };
 
-// A division by zero: "Floating point division by zero". No conversion
-// divides by a typed value, so the core never raises it; the class exists so
-// that every error of the numeric environment has its own type.
-class EZeroDivide : public Exception {
- public:
-  EZeroDivide();
-};
-
 // The text a message becomes where the user reads it (the error box, the
 // command line's standard error): "." appended when the message is not empty
 // and its last byte, compared as an unsigned byte, is greater than '.' (0x2E).

@@ -21,12 +21,12 @@ Extended Zero(std::uint16_t sign) { return Extended::FromBits(sign, 0); }
 // exponent of the smallest normal, 1, then moves its leading bit to the top.
 Unpacked Unpack(Extended x) {
   const int shift = std::countl_zero(x.significand());
-  return {static_cast<std::uint16_t>(x.signExponent() & kSignBit), std::max(x.signExponent() & 0x7FFF, 1) - shift,
+  return {static_cast<std::uint16_t>(x.signExponent() & kExtendedSignBit), std::max(x.signExponent() & 0x7FFF, 1) - shift,
           x.significand() << shift};
 }
 
 std::uint16_t ProductSign(Extended a, Extended b) {
-  return static_cast<std::uint16_t>((a.signExponent() ^ b.signExponent()) & kSignBit);
+  return static_cast<std::uint16_t>((a.signExponent() ^ b.signExponent()) & kExtendedSignBit);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ Extended AddSpecial(Extended a, Extended b) {
     if (b.IsFinite()) return a;
     return a.IsNegative() == b.IsNegative() ? a : kDefaultNaN;  // inf - inf is invalid
   }
-  if (b.IsZero()) return a.IsZero() ? Zero(a.signExponent() & b.signExponent() & kSignBit) : a;
+  if (b.IsZero()) return a.IsZero() ? Zero(a.signExponent() & b.signExponent() & kExtendedSignBit) : a;
   if (a.IsZero()) return b;
   return AddFinite(Unpack(a), Unpack(b));
 }
@@ -86,23 +86,23 @@ Extended FromDoubleSpecial(std::uint64_t bits) {
   return Extended::FromBits(static_cast<std::uint16_t>(sign | (kBias + 63 - 1074 - shift)), fraction << shift);
 }
 
-double ToDoubleSpecial(Extended x) {
+DoubleBits ToDoubleSpecial(Extended x) {
   const std::uint64_t sign = static_cast<std::uint64_t>(x.signExponent() >> 15) << 63;
   constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
-  if (x.IsInfinite()) return std::bit_cast<double>(sign | kInfinity);
+  if (x.IsInfinite()) return {sign | kInfinity};
   constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
-  if (x.IsNaN()) return std::bit_cast<double>(sign | kInfinity | kQuiet | (x.significand() << 1 >> 12));
-  if (x.IsZero()) return std::bit_cast<double>(sign);
+  if (x.IsNaN()) return {sign | kInfinity | kQuiet | (x.significand() << 1 >> 12)};
+  if (x.IsZero()) return {sign};
   const Unpacked u = Unpack(x);
   const int biased = u.biased - kBias + 1023;
-  if (biased >= 0x7FF) return std::bit_cast<double>(sign | kInfinity);
+  if (biased >= 0x7FF) return {sign | kInfinity};
   // 11 bits beyond the 53 as usual; below the normal doubles also the
   // distance to biased exponent 1, so that the value rounds once on the
   // subnormal grid. A carry out of the kept bits moves the exponent field up
   // (from a subnormal to the smallest normal double, say).
   const int shift = 11 + std::max(1 - biased, 0);
   const std::uint64_t mantissa = RoundedHigh(ShiftRightSticky({u.sig, 0}, std::min(shift, 128)));
-  return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(std::max(biased, 1) - 1) << 52) + mantissa));
+  return {sign | ((static_cast<std::uint64_t>(std::max(biased, 1) - 1) << 52) + mantissa)};
 }
 
 }  // namespace orvessa::detail::extended_internal

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/double_bits.h"
 #include "core/wide_integer.h"
 
 namespace orvessa::detail {
@@ -34,12 +35,12 @@ class Extended {
 
   // Exact: every uint64 and every double is an extended value.
   static Extended FromUnsigned(std::uint64_t v);
-  static Extended FromDouble(double v);
+  static Extended FromDouble(DoubleBits v);
   static Extended Infinity(bool negative);
 
   // Rounded once to double, to nearest with ties to even: beyond the largest
   // double it gives an infinity, below the smallest a subnormal or zero.
-  double ToDouble() const;
+  DoubleBits ToDouble() const;
 
   // Each rounded once to the 64-bit significand, to nearest with ties to even.
   // An invalid operation (inf - inf, 0 * inf, 0 / 0, inf / inf) gives the
@@ -83,10 +84,10 @@ namespace extended_internal {
 inline constexpr int kBias = Extended::kExponentBias;
 inline constexpr int kMaxBiased = Extended::kMaxBiasedExponent;
 inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-inline constexpr std::uint16_t kSignBit = 0x8000;
+inline constexpr std::uint16_t kExtendedSignBit = 0x8000;
 
 // A finite nonzero value as sig * 2^(biased - kBias - 63) with sig's top bit
-// set; `biased` goes below 1 for subnormals. `sign` is 0 or kSignBit.
+// set; `biased` goes below 1 for subnormals. `sign` is 0 or kExtendedSignBit.
 struct Unpacked {
   std::uint16_t sign;
   int biased;
@@ -95,7 +96,7 @@ struct Unpacked {
 
 // Domain: a normal encoding (biased exponent 1..0x7FFE, integer bit set).
 inline Unpacked UnpackNormal(Extended x) {
-  return {static_cast<std::uint16_t>(x.signExponent() & kSignBit), x.signExponent() & 0x7FFF, x.significand()};
+  return {static_cast<std::uint16_t>(x.signExponent() & kExtendedSignBit), x.signExponent() & 0x7FFF, x.significand()};
 }
 
 inline bool BothNormal(Extended a, Extended b) {
@@ -170,7 +171,7 @@ Extended AddSpecial(Extended a, Extended b);
 Extended MultiplySpecial(Extended a, Extended b);
 Extended DivideSpecial(Extended a, Extended b);
 Extended FromDoubleSpecial(std::uint64_t bits);
-double ToDoubleSpecial(Extended x);
+DoubleBits ToDoubleSpecial(Extended x);
 
 }  // namespace extended_internal
 
@@ -180,8 +181,8 @@ inline Extended Extended::FromUnsigned(std::uint64_t v) {
   return Extended(static_cast<std::uint16_t>(kExponentBias + 63 - shift), v << shift);
 }
 
-inline Extended Extended::FromDouble(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+inline Extended Extended::FromDouble(DoubleBits v) {
+  const std::uint64_t bits = v.bits;
   const unsigned biased = (bits >> 52) & 0x7FF;
   if (biased - 1 >= 0x7FEu) return extended_internal::FromDoubleSpecial(bits);
   const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
@@ -194,7 +195,7 @@ inline Extended Extended::Infinity(bool negative) {
   return Extended(negative ? 0xFFFF : kMaxBiasedExponent, extended_internal::kIntegerBit);
 }
 
-inline double Extended::ToDouble() const {
+inline DoubleBits Extended::ToDouble() const {
   const int biased = (signExponent_ & 0x7FFF) - kExponentBias + 1023;
   // Zeros, subnormals, infinities and NaNs all lie outside the normal doubles' exponents too.
   if (static_cast<unsigned>(biased - 1) >= 0x7FEu) return extended_internal::ToDoubleSpecial(*this);
@@ -203,7 +204,7 @@ inline double Extended::ToDouble() const {
   // the 53 bits moves the exponent up, to the infinity beyond 0x7FE.
   const std::uint64_t mantissa = extended_internal::RoundedHigh({significand_ >> 11, significand_ << 53});
   const std::uint64_t sign = static_cast<std::uint64_t>(signExponent_ >> 15) << 63;
-  return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(biased - 1) << 52) + mantissa));
+  return {sign | ((static_cast<std::uint64_t>(biased - 1) << 52) + mantissa)};
 }
 
 inline Extended operator+(Extended a, Extended b) {
@@ -244,11 +245,8 @@ inline Extended Extended::RoundToWhole() const {
     return significand_ == kIntegerBit ? Extended(sign, 0) : Extended(sign | kExponentBias, kIntegerBit);
   }
   const int fractionBits = kExponentBias + 63 - biased;  // 1..63
-  const std::uint64_t unit = std::uint64_t{1} << fractionBits;
-  const std::uint64_t fraction = significand_ & (unit - 1);
-  std::uint64_t whole = significand_ - fraction;
-  if (fraction > unit / 2 || (fraction == unit / 2 && (whole & unit) != 0)) whole += unit;
-  // 2^64 - 1 and beyond round up to 2^64: the next binade.
+  const std::uint64_t whole = ShiftRightToNearestEven(significand_, fractionBits) << fractionBits;
+  // 2^64 - 1 and beyond round up to 2^64, which wraps to 0: the next binade.
   if (whole == 0) return Extended(static_cast<std::uint16_t>(signExponent_ + 1), extended_internal::kIntegerBit);
   return Extended(signExponent_, whole);
 }

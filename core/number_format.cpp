@@ -1,12 +1,11 @@
 // Writing the decimal form as text: FormatWhole's general form with 15
 // significant digits, and FormatFixed4's four decimals.
-#include <bit>
-#include <cmath>
+#include "core/number_format.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "core/decimal_form.h"
-#include "core/number_text_internal.h"
 #include "core/powers_of_ten.h"
 
 namespace orvessa::detail {
@@ -51,7 +50,16 @@ char* WritePadded(std::uint64_t n, int width, char* out) {
   return end;
 }
 
-char* WriteNumber(std::uint64_t n, char* out) {
+// n as exactly four digits, two pairs: 313 -> "0313". Domain: n < 10000.
+char* WriteFourDigits(std::uint64_t n, char* out) {
+  std::memcpy(out, &kDigitPairs[2 * (n / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (n % 100)], 2);
+  return out + 4;
+}
+
+}  // namespace
+
+char* WriteUnsigned(std::uint64_t n, char* out) {
   // 0 to 99, every part of a sexagesimal text: a pair, less its leading
   // "0" below 10 (the byte after a single digit is left to what follows;
   // every buffer here has room past its text). No branch on n's size,
@@ -74,10 +82,7 @@ char* WriteNumber(std::uint64_t n, char* out) {
   return WritePadded(n, DigitCount(n), out);
 }
 
-char* WriteText(const char* text, char* out) {
-  while (*text != '\0') *out++ = *text++;
-  return out;
-}
+namespace {
 
 // The exponent form: d1; the other digits after the separator, if any; "E";
 // then "-" and |N - 1| for N < 1, else N - 1.
@@ -92,28 +97,18 @@ char* WriteExponentForm(const DecimalForm& form, char separator, char* out) {
   *out++ = 'E';
   const int power = form.exponent - 1;
   if (power < 0) *out++ = '-';
-  return WriteNumber(static_cast<std::uint64_t>(power < 0 ? -power : power), out);
-}
-
-// No conversion formats an infinity or a NaN; written as "INF", "-INF" and
-// "NAN" should anything else ask. Null for a finite v.
-const char* NonFiniteText(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  if (((bits >> 52) & 0x7FF) != 0x7FF) return nullptr;
-  if ((bits & ((1ULL << 52) - 1)) != 0) return "NAN";
-  return (bits >> 63) != 0 ? "-INF" : "INF";
+  return WriteUnsigned(static_cast<std::uint64_t>(power < 0 ? -power : power), out);
 }
 
 }  // namespace
 
-char* WriteWhole(double v, char separator, char* out) {
-  if (const char* text = NonFiniteText(v)) return WriteText(text, out);
+char* WriteWhole(DoubleBits v, char separator, char* out) {
   constexpr int kPrecision = 15;
   // Whole numbers below 10^15, every part of a sexagesimal text: the form's
   // digits are the integer's, so the text is the plain integer. 52 -> "52"
   if (std::uint64_t whole; WholeMagnitude(v, kIntegerPowerOfTen[kPrecision], whole)) {
-    if (whole != 0 && std::signbit(v)) *out++ = '-';
-    return WriteNumber(whole, out);
+    if (whole != 0 && IsNegative(v)) *out++ = '-';
+    return WriteUnsigned(whole, out);
   }
   const DecimalForm form = MakeDecimalForm(v, kPrecision, kNoDecimalLimit);
   if (form.negative) *out++ = '-';
@@ -123,11 +118,11 @@ char* WriteWhole(double v, char separator, char* out) {
     // 52, 60, 12.5: the first N digits, zeros where they run out, then
     // the rest after the separator.
     if (form.count <= n) {
-      out = WriteNumber(form.digits, out);
+      out = WriteUnsigned(form.digits, out);
       return WritePadded(0, n - form.count, out);
     }
     const std::uint64_t split = kIntegerPowerOfTen[static_cast<std::size_t>(form.count - n)];
-    out = WriteNumber(form.digits / split, out);
+    out = WriteUnsigned(form.digits / split, out);
     *out++ = separator;
     return WritePadded(form.digits % split, form.count - n, out);
   }
@@ -139,8 +134,7 @@ char* WriteWhole(double v, char separator, char* out) {
   return WritePadded(form.digits, form.count, out);
 }
 
-char* WriteFixed4(double v, char separator, char* out) {
-  if (const char* text = NonFiniteText(v)) return WriteText(text, out);
+char* WriteFixed4(DoubleBits v, char separator, char* out) {
   constexpr int kPrecision = 7;
   constexpr int kDecimals = 4;
   const DecimalForm form = MakeDecimalForm(v, kPrecision, kDecimals);
@@ -157,9 +151,9 @@ char* WriteFixed4(double v, char separator, char* out) {
   constexpr std::uint64_t kUnitsPerOne = 10000;
   *out = '-';  // kept by stepping over it, not by a branch on the sign
   out += form.negative ? 1 : 0;
-  out = WriteNumber(units / kUnitsPerOne, out);
+  out = WriteUnsigned(units / kUnitsPerOne, out);
   *out++ = separator;
-  return WritePadded(units % kUnitsPerOne, kDecimals, out);
+  return WriteFourDigits(units % kUnitsPerOne, out);
 }
 
 }  // namespace orvessa::detail

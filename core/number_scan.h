@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace orvessa::detail {
@@ -19,23 +20,31 @@ inline constexpr int kExponentReadLimit = 500;
 inline constexpr std::size_t kMaxExactDigits = 19;
 
 struct ScannedNumber {
-  // The text is of the number syntax (steps 1, 2 and 4 to 8 of ParseNumber).
+  // The text is of the number syntax: blanks, a sign, digits, the
+  // separator, an exponent, blanks, and nothing else.
   bool valid = false;
   bool negative = false;
+  // More than kMaxExactDigits significant digits (leading zeros do not
+  // count): `digits` has wrapped, and only the digits themselves tell the
+  // value. Set by the scan itself, so that no later step counts again.
+  bool manyDigits = false;
   // The integer and the fraction digits, each span possibly empty.
   std::string_view integerDigits;
   std::string_view fractionDigits;
-  // The digits of both spans as one whole number, leading zeros and all;
-  // meaningful only while they number at most kMaxExactDigits.
+  // The digits of both spans as one whole number (leading zeros add
+  // nothing to it); exact unless manyDigits.
   std::uint64_t digits = 0;
   // The exponent as read, with its sign: at most 500 in magnitude.
   int exponent = 0;
 
-  std::size_t DigitCount() const { return integerDigits.size() + fractionDigits.size(); }
+  // e, the power of ten the digits are scaled by: the exponent less the
+  // count of fraction digits.
+  long long Scale() const { return exponent - static_cast<long long>(fractionDigits.size()); }
 };
 
 // Reads `text` against the grammar with `separator` as the decimal separator.
 //   " -12.5e1 " -> valid, negative, "12", "5", digits 125, exponent 1
+//   "0.00012345678901234567890" -> 20 digits, 19 significant: exact
 //   "-." -> valid, negative, no digits     "1e0500" -> exponent 500
 //   "1e5000" -> not valid (the reading stops at 500 and a digit is left)
 //   "1,5", "- 1", "\t1", "" -> not valid
@@ -123,6 +132,19 @@ struct DigitRun {
   return p;
 }
 
+// More than kMaxExactDigits digits after the leading zeros; out of line,
+// for the rare texts of more than 19 digits in all.
+[[gnu::noinline]] inline bool HasManySignificantDigits(std::string_view integerDigits, std::string_view fractionDigits) {
+  std::size_t zeros = 0;
+  for (const std::string_view span : {integerDigits, fractionDigits}) {
+    for (const char c : span) {
+      if (c != '0') return integerDigits.size() + fractionDigits.size() - zeros > kMaxExactDigits;
+      ++zeros;
+    }
+  }
+  return false;  // all zeros
+}
+
 }  // namespace scan_internal
 
 [[gnu::always_inline]] inline ScannedNumber ScanNumber(std::string_view text, char separator) {
@@ -132,10 +154,10 @@ struct DigitRun {
   const char* p = text.data();
   const char* const end = p + text.size();
 
-  // 1. Leading blanks. 2. One optional sign.
+  // Leading blanks, then one optional sign, stepped over by arithmetic: a
+  // typed sign is there or not about as often, which a branch would guess
+  // wrong.
   p = SkipBlanks(p, end);
-  //    (Stepped over by arithmetic: a typed sign is there or not about as
-  //    often, which a branch would guess wrong.)
   bool negative = false;
   if (p != end) {
     const char c = *p;
@@ -143,7 +165,7 @@ struct DigitRun {
     p += (c == '+' || c == '-') ? 1 : 0;
   }
 
-  // 3. Integer digits. 4. The separator and fraction digits.
+  // Integer digits, then the separator and fraction digits.
   std::uint64_t digits = 0;
   const char* const integerStart = p;
   p = ReadDigits(p, end, digits);
@@ -157,11 +179,11 @@ struct DigitRun {
     p = ReadDigits(p, end, digits);
     fractionDigits = std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
   }
-  // 5. A digit or the separator is needed: "." is a number, "" and "+" are not.
+  // A digit or the separator is needed: "." is a number, "" and "+" are not.
   if (!readSomething) return {};
 
-  // 6. The exponent: an optional sign, then digits gathered until the value
-  //    reaches 500; "1e" and "1E+" have the exponent 0.
+  // The exponent: an optional sign, then digits gathered until the value
+  // reaches 500; "1e" and "1E+" have the exponent 0.
   int exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
     ++p;
@@ -174,11 +196,12 @@ struct DigitRun {
     if (minus) exponent = -exponent;
   }
 
-  // 7. Trailing blanks. 8. Then the text must end: a second separator or
-  //    sign, a comma, a tab, a letter or a leftover exponent digit is no
-  //    number.
+  // Trailing blanks, then the text must end: a second separator or sign, a
+  // comma, a tab, a letter or a leftover exponent digit is no number.
   p = SkipBlanks(p, end);
-  return {p == end, negative, integerDigits, fractionDigits, digits, exponent};
+  const bool manyDigits = integerDigits.size() + fractionDigits.size() > kMaxExactDigits &&
+                          HasManySignificantDigits(integerDigits, fractionDigits);
+  return {p == end, negative, manyDigits, integerDigits, fractionDigits, digits, exponent};
 }
 
 }  // namespace orvessa::detail

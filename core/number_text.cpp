@@ -1,24 +1,24 @@
 #include "core/number_text.h"
 
 #include <atomic>
-#include <cassert>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "core/arithmetic.h"
+#include "core/double_bits.h"
+#include "core/number_format.h"
+#include "core/number_reader.h"
 #include "core/number_scan.h"
-#include "core/number_text_internal.h"
 #include "core/powers_of_ten.h"
+#include "core/short_text.h"
 
 namespace orvessa {
 
 namespace {
 
+using detail::DoubleBits;
+
 // The public setting; each call reads it once and hands it down.
 std::atomic<char> g_decimalSeparator{'.'};
-
-constexpr std::uint64_t kSignBit = 1ULL << 63;
 
 // e ≤ -5120 reads as zero: 10^5120 is past the largest power the tables
 // build (10^4608 · 10^480 · 10^31).
@@ -27,14 +27,49 @@ constexpr long long kZeroScale = -(detail::kMaxScaleExponent + 1);
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowNotANumber(std::string_view text) { throw EConvertError(text); }
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowOverflow() { throw EOverflow(); }
 
-double WithSign(double magnitude, bool negative) {
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | (negative ? kSignBit : 0));
+// digits × 10^e rounded to double, for at most 19 significant digits (a
+// whole number below 2^64, exact), in the fast tier; false where it cannot
+// follow. Zero stays zero at any scale, with the sign typed ("-0"). Each
+// factor's step is rounded, then the store; the sign commutes with both
+// roundings, so it goes on last.
+[[gnu::always_inline]] inline bool FastValue(std::uint64_t digits, long long scale, bool negative, DoubleBits& out) {
+  if (digits == 0) {
+    out = detail::WithSign({}, negative);
+    return true;
+  }
+  DoubleBits magnitude;
+  if (scale <= kZeroScale ||
+      !detail::ScaleByPowerOfTen(detail::FastExtended::FromUnsigned(digits), static_cast<int>(scale)).ToDouble(magnitude)) {
+    return false;
+  }
+  out = detail::WithSign(magnitude, negative);
+  return true;
 }
 
-// Steps 3 and 9 to 12 in Extended, for texts whose significant digits pass
-// 19 or whose value leaves the normal doubles: every digit as accumulator
-// × 10 + digit, each step rounded; the scale; the sign; the two overflows.
-[[gnu::noinline]] double ExtendedValue(const detail::ScannedNumber& number, long long scale, std::string_view text) {
+// What the general paths find beside a value.
+enum class Outcome { kValue, kBeyondExtended, kBeyondDouble };
+
+// accumulator × 10^e in Extended, the sign, the store, the two overflows.
+Outcome ScaledInExtended(detail::Extended accumulator, long long scale, bool negative, DoubleBits& out) {
+  using detail::Extended;
+  Extended value = scale <= kZeroScale ? Extended() : detail::ScaleByPowerOfTen(accumulator, static_cast<int>(scale));
+  if (negative) value = -value;
+  if (value.IsInfinite()) return Outcome::kBeyondExtended;
+  out = value.ToDouble();
+  return detail::IsFinite(out) ? Outcome::kValue : Outcome::kBeyondDouble;
+}
+
+// At most 19 significant digits whose value the fast tier cannot follow
+// (beyond the normal doubles): the scanned whole number is exact, so it is
+// the accumulator.
+[[gnu::noinline]] Outcome FewDigitsInExtended(std::uint64_t digits, long long scale, bool negative, DoubleBits& out) {
+  return ScaledInExtended(detail::Extended::FromUnsigned(digits), scale, negative, out);
+}
+
+// More than 19 significant digits: each as accumulator × 10 + digit, every
+// step rounded. Takes the scanned record, not the text; by value, so that
+// only this call, not the scan, puts the record in memory.
+[[gnu::noinline]] Outcome ManyDigitsInExtended(detail::ScannedNumber number, DoubleBits& out) {
   using detail::Extended;
   static constexpr auto kTen = detail::ConstantOf(10);
   Extended accumulator;
@@ -42,67 +77,17 @@ double WithSign(double magnitude, bool negative) {
     for (const char c : span) {
       accumulator = accumulator * kTen + Extended::FromUnsigned(static_cast<unsigned>(c - '0'));
       // Past the extended format no later step can bring it back.
-      if (accumulator.IsInfinite()) ThrowNotANumber(text);
+      if (accumulator.IsInfinite()) return Outcome::kBeyondExtended;
     }
   }
-  Extended value = scale <= kZeroScale ? Extended() : detail::ScaleByPowerOfTen(accumulator, static_cast<int>(scale));
-  if (number.negative) value = -value;
-  if (value.IsInfinite()) ThrowNotANumber(text);
-  const double result = value.ToDouble();
-  if (((std::bit_cast<std::uint64_t>(result) >> 52) & 0x7FF) == 0x7FF) ThrowOverflow();
-  return result;
+  return ScaledInExtended(accumulator, number.Scale(), number.negative, out);
 }
 
-// The leading zeros of the digits carry no value: the count of significant
-// digits, and their value when there are at most 19.
-std::size_t SignificantDigits(const detail::ScannedNumber& number, std::uint64_t& digits) {
-  std::size_t count = 0;
-  digits = 0;
-  for (const std::string_view span : {number.integerDigits, number.fractionDigits}) {
-    for (const char c : span) {
-      if (count == 0 && c == '0') continue;
-      if (++count <= detail::kMaxExactDigits) digits = digits * 10 + static_cast<unsigned>(c - '0');
-    }
-  }
-  return count;
-}
-
-// Steps 9 to 12 for at most 19 significant digits, exact as a whole number
-// below 2^64, in the fast tier; false where it cannot follow. Zero stays
-// zero at any scale, with the sign typed ("-0").
-[[gnu::always_inline]] inline bool FastValue(std::uint64_t digits, long long scale, bool negative, double& out) {
-  if (digits == 0) {
-    out = WithSign(0.0, negative);
-    return true;
-  }
-  // 9. - 12. digits × 10^e, each factor's step rounded, then rounded to
-  //    double. The sign commutes with both roundings, so it goes on last.
-  double magnitude;
-  if (scale <= kZeroScale ||
-      !detail::ScaleByPowerOfTen(detail::FastExtended::FromUnsigned(digits), static_cast<int>(scale)).ToDouble(magnitude)) {
-    return false;
-  }
-  out = WithSign(magnitude, negative);
-  return true;
-}
-
-// e = exponent - f (step 9).
-long long ScaleOf(const detail::ScannedNumber& number) {
-  return number.exponent - static_cast<long long>(number.fractionDigits.size());
-}
-
-// The texts the inline path leaves: more than 19 digits, leading zeros and
-// all, or values the fast tier does not follow. Scanned again here, so that
-// the inline path's record never leaves the registers.
-[[gnu::noinline]] double GeneralValue(std::string_view text, char separator) {
-  const detail::ScannedNumber number = detail::ScanNumber(text, separator);
-  std::uint64_t digits;
-  double value;
-  if (SignificantDigits(number, digits) <= detail::kMaxExactDigits &&
-      FastValue(digits, ScaleOf(number), number.negative, value)) {
-    return value;
-  }
-  return ExtendedValue(number, ScaleOf(number), text);
+// "INF", "-INF" and "NAN", for the values no conversion formats; out of
+// line, off the formatters' path. Domain: v not finite.
+[[gnu::cold, gnu::noinline]] std::string NonFiniteText(DoubleBits v) {
+  if ((v.bits & detail::kFractionMask) != 0) return "NAN";
+  return detail::IsNegative(v) ? "-INF" : "INF";
 }
 
 }  // namespace
@@ -113,50 +98,73 @@ void SetDecimalSeparator(char separator) noexcept { g_decimalSeparator.store(sep
 
 namespace detail {
 
-double ParseNumber(std::string_view text, char separator) {
-  // 1. - 8. The grammar.
+namespace {
+
+// ReadNumber's body, inlined into ParseNumber too, so that the public call
+// is one call.
+[[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
+  // The grammar, once; the record holds all that the arithmetic needs. The
+  // long digit runs branch off first, so that the spans need not outlive
+  // the fast tier's registers.
   const ScannedNumber number = ScanNumber(text, separator);
   if (!number.valid) ThrowNotANumber(text);
-  // Up to 19 digits in all, the scanner's whole number is exact.
-  double value;
-  if (number.DigitCount() <= kMaxExactDigits && FastValue(number.digits, ScaleOf(number), number.negative, value)) {
-    return value;
+  DoubleBits value;
+  Outcome outcome;
+  if (number.manyDigits) [[unlikely]] {
+    outcome = ManyDigitsInExtended(number, value);
+  } else {
+    if (FastValue(number.digits, number.Scale(), number.negative, value)) [[likely]] return value;
+    outcome = FewDigitsInExtended(number.digits, number.Scale(), number.negative, value);
   }
-  return GeneralValue(text, separator);
+  if (outcome == Outcome::kBeyondExtended) ThrowNotANumber(text);
+  if (outcome == Outcome::kBeyondDouble) ThrowOverflow();
+  return value;
 }
 
-void ThrowInvalidOperation() { throw EInvalidOp(); }
+}  // namespace
 
-std::string TextOf(const char* text, const char* end) {
-  // Every text of a conversion fits the string's own short buffer; copying
-  // a whole buffer's worth at once, then cutting it, copies without a count.
-  constexpr std::size_t kShortBuffer = 15;
-  const auto length = static_cast<std::size_t>(end - text);
-  std::string out(text, kShortBuffer);
-  if (length > kShortBuffer) out.assign(text, length); else out.resize(length);
-  return out;
-}
+DoubleBits ReadNumber(std::string_view text, char separator) { return ReadNumberInline(text, separator); }
 
 }  // namespace detail
 
-double ParseNumber(std::string_view text) { return detail::ParseNumber(text, DecimalSeparator()); }
+// The public boundary: a double comes in or goes out here only, as its
+// bytes (see core/double_bits.h).
+
+double ParseNumber(std::string_view text) { return detail::ReadNumberInline(text, DecimalSeparator()).ToDouble(); }
 
 std::string FormatWhole(double v) {
+  const DoubleBits bits = DoubleBits::Of(v);
+  if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
   char text[detail::kNumberTextSize];
-  return detail::TextOf(text, detail::WriteWhole(v, DecimalSeparator(), text));
+  return detail::StringFromBuffer(text, detail::WriteWhole(bits, DecimalSeparator(), text));
 }
 
 std::string FormatFixed4(double v) {
-  std::string out = detail::ShortTextBuffer();
-  char* const text = out.data();
-  const char* const end = detail::WriteFixed4(v, DecimalSeparator(), text);
-  assert(end - text <= 15);
-  out.resize(static_cast<std::size_t>(end - text));
-  return out;
+  const DoubleBits bits = DoubleBits::Of(v);
+  if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
+  return detail::Fixed4Text(bits, DecimalSeparator());
 }
 
-double WholePart(double v) { return detail::WholePartOf(v); }
+double WholePart(double v) { return detail::WholePartOf(DoubleBits::Of(v)).ToDouble(); }
 
-double RoundHalfEven(double v) { return detail::RoundHalfEvenOf(v); }
+double RoundHalfEven(double v) {
+  const DoubleBits bits = DoubleBits::Of(v);
+  // The signed 64-bit range, -2^63 ≤ v < 2^63; NaN and the infinities are
+  // outside. An integer has no negative zero: -0.4 gives +0.
+  constexpr auto kTwoTo63 = DoubleBits::Constant(9223372036854775808.0);
+  const DoubleBits magnitude = detail::Magnitude(bits);
+  if (!detail::IsFinite(bits) || magnitude.bits > kTwoTo63.bits ||
+      (magnitude.bits == kTwoTo63.bits && !detail::IsNegative(bits))) {
+    throw EInvalidOp();
+  }
+  const std::uint64_t whole = detail::RoundedWholeOf(magnitude);
+  DoubleBits rounded = bits;  // from 2^53 on, whole already
+  if (whole == 0) {
+    rounded = {};
+  } else if (whole < (1ULL << 53)) {
+    rounded = detail::WithSign(detail::FromScaledWhole(whole, 0), detail::IsNegative(bits));
+  }
+  return rounded.ToDouble();
+}
 
 }  // namespace orvessa

@@ -3,7 +3,11 @@
 // the conversions build on. Pure functions of their argument and of the
 // current decimal separator; the floating-point environment of the caller
 // (rounding mode, precision, exception flags and masks) is the same after
-// every call as before, also when a call throws.
+// every call as before, also when a call throws. Inside, values are held as
+// their bits and never as doubles, so that not even a store of a subnormal
+// on 32-bit x86's x87 stack can raise a flag; a double passes the x87 stack
+// only here, where that host's calling convention passes every returned
+// double through it.
 #pragma once
 
 #include <string>

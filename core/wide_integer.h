@@ -63,6 +63,19 @@ constexpr UInt128 ShiftLeft(UInt128 x, int shift) {
   return {x.lo << (shift - 64), 0};
 }
 
+// m / 2^shift rounded to the nearest whole number, a tie going to the even
+// one: the one round-half-even of the core, for the whole-number roundings
+// and the store to double. Domain: 1 <= shift <= 63.
+//   ShiftRightToNearestEven(5, 1) -> 2   (7, 1) -> 4   (13, 2) -> 3
+constexpr std::uint64_t ShiftRightToNearestEven(std::uint64_t m, int shift) {
+  const std::uint64_t whole = m >> shift;
+  const std::uint64_t rest = m & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  // Both tests side by side, without a branch: shorter chains than a carry
+  // trick, which the 18-digit picture waits on.
+  return whole + ((rest > half ? 1 : 0) | (rest == half ? whole & 1 : 0));
+}
+
 // Leading zero bits of x; 128 for zero.
 constexpr int CountLeadingZeros(UInt128 x) {
   return x.hi != 0 ? std::countl_zero(x.hi) : 64 + std::countl_zero(x.lo);
@@ -100,18 +113,20 @@ struct QuotientRemainder {
 };
 
 // (hi * 2^64 + lo) / d with its remainder, from d's reciprocal v (Moeller
-// and Granlund, algorithm 4). Domain: d >= 2^63, hi < d, v = Reciprocal(d).
+// and Granlund, algorithm 4). The first correction, which goes either way
+// about as often, is made by a mask rather than a branch (Moeller and
+// Granlund suggest as much); the second is rare.
+// Domain: d >= 2^63, hi < d, v = Reciprocal(d).
 constexpr QuotientRemainder DivideByReciprocal(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                                std::uint64_t v) {
   UInt128 q = Multiply(v, hi);
   q.lo += lo;
   q.hi += hi + (q.lo < lo ? 1 : 0) + 1;
   std::uint64_t r = lo - q.hi * d;
-  if (r > q.lo) {
-    --q.hi;
-    r += d;
-  }
-  if (r >= d) {
+  const std::uint64_t over = 0 - static_cast<std::uint64_t>(r > q.lo ? 1 : 0);
+  q.hi += over;  // minus one where the estimate was one too high
+  r += over & d;
+  if (r >= d) [[unlikely]] {
     ++q.hi;
     r -= d;
   }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK((a == b) == (va == vb), input) << Hex(a) << " == " << Hex(b);
   FUZZ_CHECK((a < b) == (va < vb), input) << Hex(a) << " < " << Hex(b);
 
-  FUZZ_CHECK(SameDouble(a.ToDouble(), x87::StoreToDouble(va)), input) << "ToDouble " << Hex(a);
+  FUZZ_CHECK(SameDouble(a.ToDouble().ToDouble(), x87::StoreToDouble(va)), input) << "ToDouble " << Hex(a);
   FUZZ_CHECK(Same(a.TruncateToWhole(), x87::ToExtended(std::trunc(va))), input) << "TruncateToWhole " << Hex(a);
   FUZZ_CHECK(Same(a.RoundToWhole(), x87::ToExtended(std::nearbyint(va))), input) << "RoundToWhole " << Hex(a);
   const long double whole = std::fabs(std::trunc(va));
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(x87::ToExtended(whole).WholeToUnsigned() == static_cast<std::uint64_t>(whole), input)
         << "WholeToUnsigned " << Hex(x87::ToExtended(whole));
   }
-  FUZZ_CHECK(Same(Extended::FromDouble(d), x87::ToExtended(static_cast<long double>(d))), input)
+  FUZZ_CHECK(Same(Extended::FromDouble(orvessa::detail::DoubleBits::Of(d)), x87::ToExtended(static_cast<long double>(d))), input)
       << "FromDouble " << std::bit_cast<std::uint64_t>(d);
   return 0;
 }

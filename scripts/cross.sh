@@ -2,7 +2,9 @@
 # Cross-builds the conversion core and its tests for the other hosts the
 # program runs on, and runs the tests there under qemu-user:
 #   aarch64 (64-bit ARM), armhf (32-bit ARM, where long double is double),
-#   s390x (big-endian), i686 (32-bit x86, no 128-bit integers).
+#   s390x (big-endian), i686 (32-bit x86, no 128-bit integers; its
+#   floating-point environment test runs natively too, since qemu-i386 does
+#   not trap).
 # Usage: scripts/cross.sh [triple ...]; each lands in build-cross/<triple>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,4 +31,23 @@ for triple in "${targets[@]}"; do
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
   cmake --build "$dir" -j "$JOBS"
   ctest --test-dir "$dir" --output-on-failure -j "$JOBS"
+  if [[ $triple == i686-linux-gnu ]]; then
+    # qemu-i386 does not trap floating-point exceptions, and the core's
+    # values must never pass the x87 stack (whose store of a subnormal
+    # signals underflow). This processor runs the i686 binaries natively,
+    # through the target's own loader and libraries: the floating-point
+    # environment test with every trap on, and a look at the core's code,
+    # whose only x87 instructions may be the loads of the three doubles that
+    # public functions return.
+    echo "cross: $triple, natively"
+    lib=/usr/$triple/lib
+    "$lib/ld-linux.so.2" --library-path "$lib" "$dir/tests/core/core_tests" \
+      --gtest_filter='FpEnvironment.*' --gtest_brief=1
+    x87=$("$triple-objdump" -d --no-show-raw-insn "$dir/core/liborvessa_core.a" | awk -F'\t' '$2 ~ /^f/ && $2 !~ /^fldl /')
+    if [[ -n $x87 ]]; then
+      echo "cross: x87 instructions in the core beyond the returned doubles' loads:" >&2
+      echo "$x87" >&2
+      exit 1
+    fi
+  fi
 done

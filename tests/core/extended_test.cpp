@@ -171,17 +171,37 @@ TEST(ExtendedArithmetic, RoundsAsTheRulesSay) {
   }
 }
 
-// a + b and b + a, a * b and b * a agree; a - b is a + (-b).
+// Each row's hand-worked result again, by the symmetries of rounding to
+// nearest: the operands swapped, both signs flipped (the result's flips,
+// except for an exact zero sum, which is +0 either way), and a - b as
+// a + (-b) and b - a as its negation.
 TEST(ExtendedArithmetic, CommutesAndNegates) {
   for (const ArithmeticRow& row : kArithmeticRows) {
-    const Extended a = Make(row.a), b = Make(row.b);
-    if (row.op == Op::kAdd) {
-      EXPECT_TRUE(Same(b + a, a + b)) << row.edge;
-      EXPECT_TRUE(Same(a - -b, a + b)) << row.edge;
-    }
-    if (row.op == Op::kMultiply) {
-      EXPECT_TRUE(Same(b * a, a * b)) << row.edge;
-      EXPECT_TRUE(Same(-(a * b), (-a) * b)) << row.edge;
+    const Extended a = Make(row.a), b = Make(row.b), want = Make(row.want);
+    switch (row.op) {
+      case Op::kAdd:
+        EXPECT_TRUE(Same(b + a, want)) << row.edge;
+        EXPECT_TRUE(Same(a - -b, want)) << row.edge;
+        if (!want.IsZero()) {
+          EXPECT_TRUE(Same(-a + -b, -want)) << row.edge;
+        }
+        break;
+      case Op::kSubtract:
+        EXPECT_TRUE(Same(a + -b, want)) << row.edge;
+        if (!want.IsZero()) {
+          EXPECT_TRUE(Same(b - a, -want)) << row.edge;
+          EXPECT_TRUE(Same(-a - -b, -want)) << row.edge;
+        }
+        break;
+      case Op::kMultiply:
+        EXPECT_TRUE(Same(b * a, want)) << row.edge;
+        EXPECT_TRUE(Same(-a * b, -want)) << row.edge;
+        EXPECT_TRUE(Same(a * -b, -want)) << row.edge;
+        break;
+      case Op::kDivide:
+        EXPECT_TRUE(Same(-a / b, -want)) << row.edge;
+        EXPECT_TRUE(Same(a / -b, -want)) << row.edge;
+        break;
     }
   }
 }
@@ -220,7 +240,7 @@ const ToDoubleRow kToDoubleRows[] = {
 
 TEST(ExtendedToDouble, RoundsOnceToNearestEven) {
   for (const ToDoubleRow& row : kToDoubleRows) {
-    EXPECT_TRUE(SameDouble(Make(row.x).ToDouble(), std::bit_cast<double>(row.want))) << row.edge;
+    EXPECT_TRUE(SameDouble(Make(row.x).ToDouble().ToDouble(), std::bit_cast<double>(row.want))) << row.edge;
   }
 }
 
@@ -246,12 +266,12 @@ const FromDoubleRow kFromDoubleRows[] = {
 
 TEST(ExtendedFromDouble, IsExactAndRoundTrips) {
   for (const FromDoubleRow& row : kFromDoubleRows) {
-    const Extended x = Extended::FromDouble(std::bit_cast<double>(row.bits));
+    const Extended x = Extended::FromDouble({row.bits});
     EXPECT_TRUE(Same(x, Make(row.want))) << row.edge;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(x.ToDouble()), row.bits) << row.edge;
+    EXPECT_EQ(x.ToDouble().bits, row.bits) << row.edge;
   }
-  EXPECT_TRUE(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0x7FF8000000000000})).IsNaN());
-  EXPECT_TRUE(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0x7FF0000000000001})).IsNaN());
+  EXPECT_TRUE(Extended::FromDouble({0x7FF8000000000000}).IsNaN());
+  EXPECT_TRUE(Extended::FromDouble({0x7FF0000000000001}).IsNaN());
 }
 
 TEST(ExtendedFromUnsigned, IsExact) {
@@ -431,11 +451,11 @@ const char* const kOpNames[] = {"+", "-", "*", "/"};
 // Every single-operand operation and both comparisons against the x87 unit.
 void ExpectUnaryLikeX87(Extended x) {
   const long double v = FromExtended(x);
-  EXPECT_TRUE(SameDouble(x.ToDouble(), StoreToDouble(v))) << Hex(x);
+  EXPECT_TRUE(SameDouble(x.ToDouble().ToDouble(), StoreToDouble(v))) << Hex(x);
   EXPECT_TRUE(Same(x.TruncateToWhole(), ToExtended(std::trunc(v)))) << Hex(x);
   EXPECT_TRUE(Same(x.RoundToWhole(), ToExtended(std::nearbyint(v)))) << Hex(x);
   const double d = StoreToDouble(v);
-  EXPECT_TRUE(Same(Extended::FromDouble(d), ToExtended(static_cast<long double>(d)))) << Hex(x);
+  EXPECT_TRUE(Same(Extended::FromDouble(detail::DoubleBits::Of(d)), ToExtended(static_cast<long double>(d)))) << Hex(x);
 }
 
 void ExpectBinaryLikeX87(Op op, Extended a, Extended b) {
@@ -482,9 +502,9 @@ TEST(ExtendedVersusX87, DoubleOperandsStoredBackToDouble) {
   for (int i = 0; i < 200000 && !HasFailure(); ++i) {
     const double a = std::bit_cast<double>(operands.rng()()), b = std::bit_cast<double>(operands.rng()() >> 1);
     for (const Op op : kOps) {
-      const Extended got = Apply(op, Extended::FromDouble(a), Extended::FromDouble(b));
+      const Extended got = Apply(op, Extended::FromDouble(detail::DoubleBits::Of(a)), Extended::FromDouble(detail::DoubleBits::Of(b)));
       const long double want = ApplyX87(op, static_cast<long double>(a), static_cast<long double>(b));
-      EXPECT_TRUE(SameDouble(got.ToDouble(), StoreToDouble(want)))
+      EXPECT_TRUE(SameDouble(got.ToDouble().ToDouble(), StoreToDouble(want)))
           << std::hexfloat << a << " " << kOpNames[static_cast<int>(op)] << " " << b;
     }
   }

@@ -1,10 +1,14 @@
 // The core touches no floating-point state: run with every exception
-// trapping (a SIGFPE would end the test), under each rounding mode and, on
-// x86, each x87 precision control, it gives the same results as under the
-// settings a program starts with, and leaves the settings as they were.
+// trapping wherever its code runs (a SIGFPE would end the test), under each
+// rounding mode and, on x86, each x87 precision control, it gives the same
+// results as under the settings a program starts with, and leaves the
+// settings as they were. On 32-bit x86 this needs the real processor, not
+// an emulator (qemu-i386 does not trap), so make cross runs it natively
+// there too.
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +22,72 @@
 namespace orvessa {
 namespace {
 
+#if defined(__GLIBC__) && defined(FE_ALL_EXCEPT)
+constexpr int kTrapped = FE_ALL_EXCEPT;
+
+// Every exception traps while the core's code runs, and only then: on
+// 32-bit x86 a double that a call takes or returns passes through the
+// caller's x87 stack, whose store of a subnormal signals underflow even
+// when exact, and that store is the caller's (this file's) code. The trap
+// mask must be as it was set when the core hands back.
+// (Under an emulator the mask may read back otherwise than it was asked
+// for; what counts is that the core leaves it as it found it.)
+// The first run, whose results the others must match, traps nothing.
+bool g_trap = false;
+
+class Trapping {
+ public:
+  Trapping() {
+    if (g_trap) feenableexcept(kTrapped);
+    mask_ = fegetexcept();
+  }
+  ~Trapping() {
+    EXPECT_EQ(fegetexcept(), mask_) << "the core changed the trap mask";
+    if (g_trap) fedisableexcept(kTrapped);
+  }
+  Trapping(const Trapping&) = delete;
+  Trapping& operator=(const Trapping&) = delete;
+
+ private:
+  int mask_ = 0;
+};
+#else
+struct Trapping {};
+#endif
+
+// A text that core calls make, with the traps on.
+template <typename Call>
+std::string Trapped(const Call& call) {
+  [[maybe_unused]] Trapping on;
+  return call();
+}
+
+// A double that a core call returns, taken while the traps are on and
+// rounded to double once they are off. On x86 the value is popped off the
+// x87 stack in its 80-bit form (fstpt, which cannot underflow): the
+// compiler, knowing it to be a double, would otherwise store it as one.
+template <typename Call>
+double Returned(const Call& call) {
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned char bytes[sizeof(long double)] = {};
+  {
+    [[maybe_unused]] Trapping on;
+    const long double value = call();
+    asm volatile("fstpt %0" : "=m"(bytes) : "t"(value) : "st");
+  }
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return static_cast<double>(value);
+#else
+  double value;
+  {
+    [[maybe_unused]] Trapping on;
+    value = call();
+  }
+  return value;
+#endif
+}
+
 // Each call yields a text: its result, or the message of what it threw.
 std::string Outcome(const std::function<std::string()>& call) {
   try {
@@ -27,31 +97,35 @@ std::string Outcome(const std::function<std::string()>& call) {
   }
 }
 
-std::string Text(double v) { return FormatWhole(v) + " / " + FormatFixed4(v); }
+std::string Text(double v) { return Trapped([&] { return FormatWhole(v) + " / " + FormatFixed4(v); }); }
+double Parsed(const char* text) { return Returned([&]() -> long double { return ParseNumber(text); }); }
 
 // Calls that reach every tier of the arithmetic: short and long digit runs,
 // subnormal and overflowing values, ties, carries and every error.
 std::vector<std::string> Results() {
   const std::pair<const char*, std::function<std::string()>> calls[] = {
-      {"parse", [] { return Text(ParseNumber("123.456")); }},
-      {"parse inexact", [] { return Text(ParseNumber("0.30005")); }},
-      {"parse long", [] { return Text(ParseNumber("3.14159265358979323846264338327950288")); }},
-      {"parse subnormal", [] { return Text(ParseNumber("1e-320")); }},
-      {"parse large", [] { return Text(ParseNumber("1.7976931348623157e308")); }},
-      {"parse fails", [] { return Text(ParseNumber(" 12x ")); }},
-      {"parse overflows", [] { return Text(ParseNumber("1e400")); }},
-      {"parse beyond extended", [] { return Text(ParseNumber("1e4999")); }},
-      {"format ties", [] { return FormatFixed4(0.03125) + FormatFixed4(100.00555) + FormatWhole(1e-5); }},
-      {"format far", [] { return FormatWhole(1e300) + FormatWhole(4.9e-324) + FormatFixed4(-12345678.9); }},
-      {"whole part", [] { return Text(WholePart(-2.9)); }},
-      {"round", [] { return Text(RoundHalfEven(52.5)) + Text(RoundHalfEven(-0.4)); }},
-      {"round fails", [] { return Text(RoundHalfEven(1e300)); }},
-      {"hms", [] { return DecimalToHMS("45.5").text + DecimalToHMS("123.456").text + DecimalToHMS("1e-320").text; }},
-      {"dms subnormal", [] { return DecimalToDMS("-1e-320").text + DMSToDecimal("-", "1e-310", "1e-320", "0").text; }},
-      {"dms", [] { return DecimalToDMS("-10.99999").text + DecimalToDMS("-0").text; }},
-      {"to decimal", [] { return HMSToDecimal("8", "13", "49").text + DMSToDecimal("-", "5", "23", "28").text; }},
-      {"to decimal tiny", [] { return HMSToDecimal("1e-300", "0", "1e-310").text; }},
-      {"to decimal fails", [] { return HMSToDecimal("12", "abc", "0").text; }},
+      {"parse", [] { return Text(Parsed("123.456")); }},
+      {"parse inexact", [] { return Text(Parsed("0.30005")); }},
+      {"parse long", [] { return Text(Parsed("3.14159265358979323846264338327950288")); }},
+      {"parse subnormal", [] { return Text(Parsed("1e-320")) + Text(Parsed("1e-310")); }},
+      {"parse large", [] { return Text(Parsed("1.7976931348623157e308")); }},
+      {"parse fails", [] { return Text(Parsed(" 12x ")); }},
+      {"parse overflows", [] { return Text(Parsed("1e400")); }},
+      {"parse beyond extended", [] { return Text(Parsed("1e4999")); }},
+      {"format ties", [] { return Trapped([] { return FormatFixed4(0.03125) + FormatFixed4(100.00555) + FormatWhole(1e-5); }); }},
+      {"format far", [] { return Trapped([] { return FormatWhole(1e300) + FormatWhole(4.9e-324) + FormatFixed4(-12345678.9); }); }},
+      {"format subnormal", [] { return Trapped([] { return FormatFixed4(1e-310) + FormatFixed4(-1e-310) + FormatWhole(1e-310); }); }},
+      {"whole part", [] { return Text(Returned([]() -> long double { return WholePart(-2.9); })) + Text(Returned([]() -> long double { return WholePart(-1e-310); })); }},
+      {"round", [] { return Text(Returned([]() -> long double { return RoundHalfEven(52.5); })) + Text(Returned([]() -> long double { return RoundHalfEven(-0.4); })); }},
+      {"round subnormal", [] { return Text(Returned([]() -> long double { return RoundHalfEven(-1e-310); })); }},
+      {"round fails", [] { return Text(Returned([]() -> long double { return RoundHalfEven(1e300); })); }},
+      {"hms", [] { return Trapped([] { return DecimalToHMS("45.5").text + DecimalToHMS("123.456").text + DecimalToHMS("1e-320").text; }); }},
+      {"hms subnormal", [] { return Trapped([] { return DecimalToHMS("1e-310").text + DecimalToHMS("-1e-310").text; }); }},
+      {"dms subnormal", [] { return Trapped([] { return DecimalToDMS("-1e-320").text + DMSToDecimal("-", "1e-310", "1e-320", "0").text; }); }},
+      {"dms", [] { return Trapped([] { return DecimalToDMS("-10.99999").text + DecimalToDMS("-0").text; }); }},
+      {"to decimal", [] { return Trapped([] { return HMSToDecimal("8", "13", "49").text + DMSToDecimal("-", "5", "23", "28").text; }); }},
+      {"to decimal tiny", [] { return Trapped([] { return HMSToDecimal("1e-300", "0", "1e-310").text + DMSToDecimal("-", "0", "1e-310", "0").text; }); }},
+      {"to decimal fails", [] { return Trapped([] { return HMSToDecimal("12", "abc", "0").text; }); }},
   };
   std::vector<std::string> results;
   for (const auto& [name, call] : calls) results.push_back(std::string(name) + ": " + Outcome(call));
@@ -98,18 +172,6 @@ bool DoublesPassTheX87Exactly() {
 constexpr std::uint16_t kPrecisionControls[] = {0};
 #endif
 
-#if defined(__GLIBC__) && defined(FE_ALL_EXCEPT)
-// Every exception traps. On 32-bit x86 a double comes back from a call in
-// the x87 unit's stack, whose store of a subnormal signals underflow even
-// when exact; that is the calling convention's, not the core's, so there the
-// underflow trap stays off.
-#if defined(__i386__)
-constexpr int kTrapped = FE_ALL_EXCEPT & ~FE_UNDERFLOW;
-#else
-constexpr int kTrapped = FE_ALL_EXCEPT;
-#endif
-#endif
-
 TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
 #if defined(__GLIBC__) && defined(FE_ALL_EXCEPT)
   const std::vector<std::string> expected = Results();
@@ -121,6 +183,8 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
     std::fesetenv(&saved);
     GTEST_SKIP() << "this host cannot trap floating-point exceptions";
   }
+  fedisableexcept(kTrapped);
+  g_trap = true;
   const int roundings[] = {FE_TONEAREST,
 #ifdef FE_UPWARD
                            FE_UPWARD,
@@ -159,9 +223,9 @@ TEST(FpEnvironment, TrapsRoundingAndPrecisionChangeNothing) {
       EXPECT_EQ(X87Control() & 0x0F3F, (before.__control_word & 0x0F3F));
 #endif
       EXPECT_EQ(std::fegetround(), rounding);
-      EXPECT_EQ(fegetexcept(), kTrapped);
     }
   }
+  g_trap = false;
   std::fesetenv(&saved);
 #else
   GTEST_SKIP() << "feenableexcept is a glibc extension";

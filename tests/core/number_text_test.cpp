@@ -65,6 +65,14 @@ TEST_P(NumberText, ParseNumberReadsNumbers) {
       {"largest double", "1.7976931348623157e308", DBL_MAX},
       {"exponent read stops at 500 at the end", "1e-0500", 0},
       {"twenty digits", "12345678901234567890", 12345678901234567890.0},
+      {"twenty digits, one past 2^64", "18446744073709551616", 0x1p+64},
+      {"subnormal result, rounded twice", "1.5e-308", 0x0.ac941b426dd3bp-1022},
+      {"a quotient by 10^5 rounded to 64 bits, then to 53", "1.00988", 0x1.02877ee4e26d5p+0},
+      // 3689348814741910733 × 10 = 2^65 + 4098: half a unit of 64 bits past
+      // 2^65 + 4096, which ties to that even neighbour; rounded again to 53
+      // bits, 2^65 + 4096 ties to the even 2^65. (Rounded once, or with
+      // ties away from zero, it would give 2^65 + 8192.)
+      {"ties to even in the product and in the store", "3689348814741910733e1", 0x1p+65},
       {"digits beyond 2^64 then scaled back",
        "1" + std::string(400, '0') + "e-400", 1},
       {"a million leading zeros", std::string(1000000, '0') + "1", 1},
@@ -94,10 +102,12 @@ TEST_P(NumberText, ParseNumberMatchesCorrectRoundingWhereTheTwoRoundingsAgree) {
 }
 
 TEST_P(NumberText, ParseNumberRefusesTextsThatAreNotNumbers) {
+  // "0e5000" and "1e-5000" would be numbers (0) if the exponent reading
+  // went on past 500; it stops there and leaves a digit.
   const std::string cases[] = {
       "",        " ",      "+",       "-",       "1,5",     "1 000", "1.2.3", "\t1",   "1\t",
       "INF",     "NAN",    "0x10",    "--1",     "- 1",     "1-",    "1 e5",  "e5",    "1e5000",
-      "1e4999",  "9e4999", "1e+-5",   "+-1",    "-+1",   " - 1",  "- ",   "1e5.",    "1..",     "++1",   "1e5e",  "١",     "\xC2\xA0" "1",
+      "1e4999",  "9e4999", "1e+-5",  "0e5000", "1e-5000", "+-1",    "-+1",   " - 1",  "- ",   "1e5.",    "1..",     "++1",   "1e5e",  "١",     "\xC2\xA0" "1",
       std::string("1\0", 2), std::string(5000, '9'), std::string(1000000, '1'),
   };
   for (const auto& text : cases) {
@@ -178,6 +188,8 @@ TEST_P(NumberText, FormatWholeWritesGeneralForm) {
       {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
       {"largest double", DBL_MAX, "1.79769313486232E308"},
       {"infinity", std::numeric_limits<double>::infinity(), "INF"},
+      {"negative infinity", -std::numeric_limits<double>::infinity(), "-INF"},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), "NAN"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatWhole(c.value), c.expected) << c.name;
 }
@@ -263,7 +275,7 @@ TEST(DecimalForm, DecidesPowersOfTenExactly) {
       char exact[1100];
       std::snprintf(exact, sizeof exact, "%.800e", a);
       const int decimalExponent = std::atoi(std::strchr(exact, 'e') + 1);
-      EXPECT_EQ(detail::IsAtLeastPowerOfTen(a, k), decimalExponent >= k) << exact << " against 1e" << k;
+      EXPECT_EQ(detail::IsAtLeastPowerOfTen(detail::DoubleBits::Of(a), k), decimalExponent >= k) << exact << " against 1e" << k;
     }
   }
 }

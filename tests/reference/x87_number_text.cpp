@@ -1,8 +1,11 @@
-// The number text rules in x87 long double: ParseNumber's twelve steps, the
-// decimal form with its exact N, the two writers and the two roundings.
+// The number text rules in x87 long double: the reading of a typed number
+// digit by digit, the decimal form with its exact N, the two writers and the
+// two roundings, each in its plainest form, sharing none of the product's
+// arithmetic, scanning or digit code.
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/errors.h"
@@ -22,7 +25,7 @@ constexpr long long kZeroScale = -(kMaxScaleExponent + 1);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Steps 3 and 4: each digit as accumulator × 10 + digit, each step rounded
+// The integer or fraction digits: each as accumulator × 10 + digit, each step rounded
 // in the extended format; stops once the accumulator overflows.
 const char* Accumulate(const char* p, const char* end, long double& value, bool& overflowed) {
   for (; p != end && IsDigit(*p); ++p) {
@@ -36,14 +39,18 @@ const char* Accumulate(const char* p, const char* end, long double& value, bool&
   return p;
 }
 
-// The decimal picture: 18 digits of |v| and N, rounded at the precision and
-// the count of decimals.
+// The decimal picture: the digits of |v| as characters and N, rounded at
+// the precision and the count of decimals.
 struct DecimalForm {
   int exponent = 0;
   bool negative = false;
-  int count = 0;
-  char digits[18] = {};
+  std::string digits;  // d1 d2 ..., no trailing zeros; empty for zero
 };
+
+// d(i + 1), "0" past the last digit.
+char Digit(const DecimalForm& form, int i) {
+  return static_cast<std::size_t>(i) < form.digits.size() ? form.digits[static_cast<std::size_t>(i)] : '0';
+}
 
 constexpr int kNoDecimalLimit = 1 << 20;
 constexpr int kPictureDigits = 18;
@@ -121,47 +128,54 @@ int DigitsBeforePoint(double a) {
 
 DecimalForm MakeDecimalForm(double v, int precision, int decimals) {
   DecimalForm form;
-  // 1. Zero of either sign.
+  // Zero of either sign: no digits, no sign.
   if (v == 0) return form;
-  // 2. The 18-digit picture, from |v| · 10^(18-N) rounded to a whole number.
+  // The 18-digit picture: |v| · 10^(18-N) rounded to a whole number, written
+  // out as decimal digits. A rounding up to 10^18 gives nineteen, "1" and
+  // eighteen "0": the last is dropped and N grows by one.
   const double a = std::fabs(v);
   int exponent = DigitsBeforePoint(a);
   const long double scaled = ScaleByPowerOfTen(a, kPictureDigits - exponent);
-  auto picture = static_cast<std::uint64_t>(__builtin_llrintl(scaled));
-  if (picture == kIntegerPowerOfTen[kPictureDigits]) {
-    picture = kIntegerPowerOfTen[kPictureDigits - 1];
+  std::string digits = std::to_string(static_cast<unsigned long long>(__builtin_llrintl(scaled)));
+  if (digits.size() == kPictureDigits + 1) {
+    digits.pop_back();
     ++exponent;
   }
-  // 3. k: the digits up to the last decimal, at most `precision`.
+  assert(digits.size() == kPictureDigits);
+  // k: the digits up to the last decimal, at most `precision`; below 0 not
+  // even the first digit shows.
   int k = exponent + decimals;
   if (k < 0) return form;
   if (k > precision) k = precision;
-  // 4. Round at digit k, half away from zero; a carry out of d1 leaves "1".
-  std::uint64_t head = picture / kIntegerPowerOfTen[kPictureDigits - k];
-  const auto next = (picture / kIntegerPowerOfTen[kPictureDigits - 1 - k]) % 10;
-  if (next >= 5 && ++head == kIntegerPowerOfTen[k]) {
-    head = 1;
-    k = 1;
-    ++exponent;
+  // Keep k digits; when the next is "5" or more add one to the last kept,
+  // the carry running leftward over nines ("...39" becomes "...40"). A carry
+  // out of d1 leaves "1", one place further left.
+  const bool roundUp = digits[static_cast<std::size_t>(k)] >= '5';
+  digits.resize(static_cast<std::size_t>(k));
+  if (roundUp) {
+    int i = k - 1;
+    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<std::size_t>(i)];
+    } else {
+      digits.assign(1, '1');
+      ++exponent;
+    }
   }
-  // 5. Drop trailing zeros; nothing left is zero, without sign.
-  while (k > 0 && head % 10 == 0) {
-    head /= 10;
-    --k;
-  }
-  if (k == 0) return form;
+  // Trailing zeros go; nothing left is zero, without sign.
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty()) return form;
   form.exponent = exponent;
   form.negative = v < 0;
-  form.count = k;
-  for (int i = k; i-- > 0; head /= 10) form.digits[i] = static_cast<char>('0' + head % 10);
+  form.digits = std::move(digits);
   return form;
 }
 
 void AppendExponentForm(std::string& out, const DecimalForm& form, char separator) {
   out += form.digits[0];
-  if (form.count > 1) {
+  if (form.digits.size() > 1) {
     out += separator;
-    out.append(form.digits + 1, static_cast<std::size_t>(form.count - 1));
+    out += form.digits.substr(1);
   }
   out += 'E';
   const int power = form.exponent - 1;
@@ -169,10 +183,9 @@ void AppendExponentForm(std::string& out, const DecimalForm& form, char separato
   out += std::to_string(power < 0 ? -power : power);
 }
 
+// The first n digits, "0" in place of those that run out.
 void AppendLeadingDigits(std::string& out, const DecimalForm& form, int n) {
-  const int present = n < form.count ? n : form.count;
-  out.append(form.digits, static_cast<std::size_t>(present));
-  out.append(static_cast<std::size_t>(n - present), '0');
+  for (int i = 0; i < n; ++i) out += Digit(form, i);
 }
 
 std::string NonFiniteText(double v) {
@@ -185,20 +198,20 @@ std::string NonFiniteText(double v) {
 double ParseNumberUnguarded(std::string_view text, char separator) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  // 1. Leading blanks. 2. One optional sign.
+  // Leading blanks, then one optional sign.
   while (p != end && *p == kBlank) ++p;
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     negative = *p == '-';
     ++p;
   }
-  // 3. Integer digits into the accumulator.
+  // Integer digits into the accumulator.
   long double accumulator = 0;
   bool overflowed = false;
   const char* const integerStart = p;
   p = Accumulate(p, end, accumulator, overflowed);
   bool readSomething = p != integerStart;
-  // 4. The separator and fraction digits; f counts them.
+  // The separator and fraction digits, counted.
   long long fractionDigits = 0;
   if (!overflowed && p != end && *p == separator) {
     ++p;
@@ -207,11 +220,11 @@ double ParseNumberUnguarded(std::string_view text, char separator) {
     p = Accumulate(p, end, accumulator, overflowed);
     fractionDigits = p - fractionStart;
   }
-  // 11, early: an overflowed accumulator is no number, whatever follows.
+  // An accumulator past the extended format is no number, whatever follows.
   if (overflowed) throw EConvertError(text);
-  // 5. A digit or the separator is needed.
+  // A digit or the separator is needed.
   if (!readSomething) throw EConvertError(text);
-  // 6. The exponent: digits gathered until the value reaches 500.
+  // The exponent: an optional sign, then digits.
   int exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
     ++p;
@@ -220,19 +233,24 @@ double ParseNumberUnguarded(std::string_view text, char separator) {
       minus = *p == '-';
       ++p;
     }
-    for (; p != end && IsDigit(*p) && exponent < kExponentReadLimit; ++p) exponent = exponent * 10 + (*p - '0');
+    // One digit at a time, x := x × 10 + digit, until x reaches 500.
+    while (p != end && IsDigit(*p)) {
+      exponent = exponent * 10 + (*p - '0');
+      ++p;
+      if (exponent >= kExponentReadLimit) break;
+    }
     if (minus) exponent = -exponent;
   }
-  // 7. Trailing blanks. 8. Then the text must end.
+  // Trailing blanks, then the text must end.
   while (p != end && *p == kBlank) ++p;
   if (p != end) throw EConvertError(text);
-  // 9. Scale by 10^e, or zero from e ≤ -5120 on.
+  // Scale by 10^e, or zero from e ≤ -5120 on.
   const long long scale = exponent - fractionDigits;
   long double value = scale <= kZeroScale ? 0.0L : ScaleByPowerOfTen(accumulator, static_cast<int>(scale));
-  // 10. The sign. 11. Past the extended format: not a number.
+  // The sign; a value past the extended format is not a number.
   if (negative) value = -value;
   if (std::isinf(value)) throw EConvertError(text);
-  // 12. Round to double.
+  // Rounded to double; beyond the largest double it overflows.
   const auto result = static_cast<double>(value);
   if (std::isinf(result)) throw EOverflow();
   return result;
@@ -247,16 +265,16 @@ std::string FormatWholeUnguarded(double v, char separator) {
     AppendExponentForm(out, form, separator);
   } else if (form.exponent >= 1) {
     AppendLeadingDigits(out, form, form.exponent);
-    if (form.count > form.exponent) {
+    if (form.digits.size() > static_cast<std::size_t>(form.exponent)) {
       out += separator;
-      out.append(form.digits + form.exponent, static_cast<std::size_t>(form.count - form.exponent));
+      out += form.digits.substr(static_cast<std::size_t>(form.exponent));
     }
   } else {
     out += '0';
-    if (form.count > 0) {
+    if (!form.digits.empty()) {
       out += separator;
       out.append(static_cast<std::size_t>(-form.exponent), '0');
-      out.append(form.digits, static_cast<std::size_t>(form.count));
+      out += form.digits;
     }
   }
   return out;
@@ -281,7 +299,7 @@ std::string FormatFixed4Unguarded(double v, char separator) {
     out.append(static_cast<std::size_t>(written), '0');
   }
   const int first = form.exponent > 0 ? form.exponent : 0;
-  for (int i = first; written < kDecimals; ++i, ++written) out += i < form.count ? form.digits[i] : '0';
+  for (int i = first; written < kDecimals; ++i, ++written) out += Digit(form, i);
   return out;
 }
 

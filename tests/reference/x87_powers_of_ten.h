@@ -6,17 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "core/powers_of_ten.h"
-
 namespace orvessa::x87 {
 
 // The significands below are written as 64-bit integers with an exponent of
 // two, so the compiler does no decimal conversion of its own. They come from
 // exact integer arithmetic: 10^n, rounded to its 64 leading bits, ties to
 // even (the tests recompute each one the same way and compare the bits).
-
-// 10^0 .. 10^19 as integers, the product's plain table.
-using detail::kIntegerPowerOfTen;
 
 // 10^0 .. 10^31: indexed by n mod 32.
 inline constexpr long double kPowerOfTen[32] = {
