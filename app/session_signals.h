@@ -1,6 +1,8 @@
-// Ends the program as closing its main window does when the session ends:
+// Ends the program as closing its main window does when the session ends.
+// Under POSIX (session_signals.cpp):
 // SIGTERM (log-off, shut-down, kill) and SIGHUP (its terminal closed). The
 // signal handler only writes a byte to a pipe; the message loop reads it.
+// On Windows (session_signals_windows.cpp): WM_ENDSESSION.
 #pragma once
 
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "ui/artwork.h"
 #include "ui/control_table.h"
 #include "ui/first_show_centring.h"
-#include "ui/x11_window_manager.h"
+#include "ui/window_manager.h"
 
 namespace orvessa {
 
@@ -28,8 +28,8 @@ class OpenboxDialogType : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Show &&
-        x11::WindowManagerName() == QLatin1String("Openbox")) {
-      x11::SetWindowTypes(window_->windowHandle(), {"_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DIALOG"});
+        wm::WindowManagerName() == QLatin1String("Openbox")) {
+      wm::SetWindowTypes(window_->windowHandle(), {"_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DIALOG"});
     }
     return false;
   }

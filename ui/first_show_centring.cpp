@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "ui/x11_window_manager.h"
+#include "ui/window_manager.h"
 
 namespace orvessa {
 
@@ -22,10 +22,14 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Show) {
     const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-      const QMargins frame = x11::FrameExtentsBeforeMapping(window_->windowHandle()).value_or(QMargins());
-      const QRect outer = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window_->size().grownBy(frame),
+      // What Qt counts of the frame already, taken before the window manager
+      // is asked: all of it on Windows, none of it under X before mapping.
+      const QSize counted = window_->frameSize();
+      const QMargins frame = wm::FrameExtentsBeforeMapping(window_->windowHandle()).value_or(QMargins());
+      const QRect outer = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, counted.grownBy(frame),
                                               screen->availableGeometry());
-      // Before the window is framed, a move places its inside.
+      // A move places the corner of what Qt counts: under X, before the
+      // window is framed, its inside.
       window_->move(outer.topLeft() + QPoint(frame.left(), frame.top()));
     }
     window_->removeEventFilter(this);

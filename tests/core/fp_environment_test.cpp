@@ -29,6 +29,12 @@ std::string Outcome(const std::function<std::string()>& call) {
 
 std::string Text(double v) { return FormatWhole(v) + " / " + FormatFixed4(v); }
 
+// Without glibc's feenableexcept (MinGW) the test below is skipped, and the
+// helpers go unused.
+#if !defined(__GLIBC__)
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+
 // Calls that reach every tier of the arithmetic: short and long digit runs,
 // subnormal and overflowing values, ties, carries and every error.
 std::vector<std::string> Results() {
