@@ -53,6 +53,9 @@ export LC_ALL=C
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   step "a Wine prefix in $WINEPREFIX"
   $wine wineboot --init > "$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
+  # Wine draws the Windows frames itself, in the X windows (no window
+  # manager runs): the frames can be measured and are in the picture.
+  $wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f > /dev/null 2>&1
 fi
 z() { echo "Z:${1//\//\\}"; }
 
@@ -66,19 +69,19 @@ cmake -S . -B "$out/tests" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchai
 cmake --build "$out/tests" -j "$JOBS" > "$work/tests-build.log" 2>&1 || { grep -v '^\[' "$work/tests-build.log" >&2; fail "building the tests"; }
 gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPATH="$(z "$qt/bin");$(z "$gccdir");$(z /usr/x86_64-w64-mingw32/lib)"
-suite() {
-  local exe=$1
-  shift
-  "$wine" "$out/tests/tests/$exe" --gtest_brief=1 "$@" > "$work/suite.log" 2>&1 || { cat "$work/suite.log" >&2; fail "$exe $*"; }
+suite() {  # locale, test program, its options
+  local locale=$1 exe=$2
+  shift 2
+  env LC_ALL="$locale" "$wine" "$out/tests/tests/$exe" --gtest_brief=1 "$@" > "$work/suite.log" 2>&1 || { cat "$work/suite.log" >&2; fail "$exe $*"; }
   grep -h '^\[  PASSED  \]\|^\[  SKIPPED \]' "$work/suite.log" | sed "s|^|  $(basename "$exe" .exe): |"
 }
-suite core/core_tests.exe
-suite core/extended_portable_tests.exe
-suite robustness/core_hostile_text_test.exe
+suite C core/core_tests.exe
+suite C core/extended_portable_tests.exe
+suite C robustness/core_hostile_text_test.exe
 # A Windows program's separator is the user's regional setting, which Wine
 # takes from the locale of the whole run: the comma cases run under German.
-suite cli/convert_test.exe --gtest_filter=-*comma_locale*
-LC_ALL=de_DE.UTF-8 suite cli/convert_test.exe --gtest_filter=*comma_locale*
+suite C cli/convert_test.exe --gtest_filter=-*comma_locale*
+suite de_DE.UTF-8 cli/convert_test.exe --gtest_filter=*comma_locale*
 unset WINEPATH
 
 # 2. The converter against the Linux build of the same sources.
@@ -89,9 +92,9 @@ compare() {  # batch file, locale
   local batch=$1 locale=$2 tag
   tag=$(basename "$batch" .txt)-${locale%%.*}
   local code_linux=0 code_windows=0 code_crlf=0
-  LC_ALL=$locale "$out/linux/cli/orvessa-convert" < "$batch" > "$work/$tag.linux.out" 2> "$work/$tag.linux.err" || code_linux=$?
-  LC_ALL=$locale "$wine" "$out/$name/orvessa-convert.exe" < "$batch" > "$work/$tag.win.out" 2> "$work/$tag.win.err" || code_windows=$?
-  sed 's/$/\r/' "$batch" | LC_ALL=$locale "$wine" "$out/$name/orvessa-convert.exe" > "$work/$tag.crlf.out" 2> /dev/null || code_crlf=$?
+  env LC_ALL="$locale" "$out/linux/cli/orvessa-convert" < "$batch" > "$work/$tag.linux.out" 2> "$work/$tag.linux.err" || code_linux=$?
+  env LC_ALL="$locale" "$wine" "$out/$name/orvessa-convert.exe" < "$batch" > "$work/$tag.win.out" 2> "$work/$tag.win.err" || code_windows=$?
+  sed 's/$/\r/' "$batch" | env LC_ALL="$locale" "$wine" "$out/$name/orvessa-convert.exe" > "$work/$tag.crlf.out" 2> /dev/null || code_crlf=$?
   for f in "$work/$tag".{win,crlf}.out "$work/$tag.win.err"; do
     [[ ! -s $f ]] || [[ $(grep -c $'\r$' "$f") -eq $(wc -l < "$f") ]] || fail "$f has a line without CRLF"
   done
@@ -112,7 +115,11 @@ windows_var() { "$wine" cmd /c echo "%$1%" 2> /dev/null | tr -d '\r'; }
 inst=$(unix "$(windows_var LOCALAPPDATA)\\Programs\\Orvessa")
 menu=$(unix "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.orvessa.Orvessa'
-[[ ! -e $inst ]] || fail "$inst exists before the install"
+# What an interrupted run left in this private prefix goes first.
+if [[ -e $inst || -e $menu/Orvessa.lnk ]]; then
+  rm -rf "$inst" "$menu/Orvessa.lnk"
+  "$wine" reg delete "$key" /f > /dev/null 2>&1 || true
+fi
 "$wine" "$out/$name-setup.exe" /S > "$work/setup.log" 2>&1 || fail "the installer ended with $?"
 ( cd "$out/$name" && find . -type f ) | sort > "$work/deployed"
 ( cd "$inst" && find . -type f ! -name uninstall.exe ) | sort > "$work/installed"
@@ -132,6 +139,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$wo
 pids+=($!)
 wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=:$(head -n 1 "$work/display")
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 grab=$work/grab_screen
 g++ -std=c++20 -O1 -fPIC tests/ui/grab_screen.cpp $(pkg-config --cflags --libs Qt6Gui) -o "$grab"
 visible() { xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1; }
@@ -141,23 +150,35 @@ typed() { xdotool type --delay 60 "$1"; }
 clipboard() { timeout 5 xclip -o -selection clipboard 2> /dev/null; }
 clipboard_is() { [[ $(clipboard) == "$1" ]]; }
 # Clicks the control at x,y of the main window's client area (the menu bar
-# included: it is part of the native window's client area).
-click() { xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1; sleep 0.2; }
+# included: it is part of the native window's client area, 480 x 335).
+click() { xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1; sleep 0.2; }
+geometry() {  # window -> "x y width height" of its outer frame
+  xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1] = $2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print 0, 0, w, h}')
 # The menu bar's height: Edit1 of the design lies at 16,56 below it.
 menu_bar=22
 
-gui_run() {  # locale, seconds typed into the H M S panel, corner string expected
-  local locale=$1 seconds=$2 corner=$3 app main
+gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expected
+  local locale=$1 degrees=$2 seconds=$3 corner=$4 app main
   step "$([[ $locale == C ]] && echo 4 || echo 5). the installed orvessa.exe under LC_ALL=$locale"
   printf '' | xclip -selection clipboard
-  LC_ALL=$locale "$wine" "$inst/orvessa.exe" > "$work/gui-$locale.log" 2>&1 &
+  env LC_ALL="$locale" "$wine" "$inst/orvessa.exe" > "$work/gui-$locale.log" 2>&1 &
   app=$!
   wait_for 300 shown Orvessa || fail "no window titled Orvessa"
   main=$(visible Orvessa)
-  eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^X=/wx=/; s/^Y=/wy=/; s/^WIDTH=/ww=/; s/^HEIGHT=/wh=/')"
+  read -r wx wy ww wh < <(geometry "$main")
+  # The outer frame centred; Wine draws its caption 4 px taller than the
+  # frame that its AdjustWindowRectEx gives Qt, so 2 px of slack.
+  ((2 * wx - (screen_w - ww) <= 4 && (screen_w - ww) - 2 * wx <= 4 &&
+    2 * wy - (screen_h - wh) <= 4 && (screen_h - wh) - 2 * wy <= 4)) ||
+    fail "the frame at $wx,$wy, ${ww}x$wh, is not centred on the ${screen_w}x$screen_h screen"
+  local border=$(((ww - 480) / 2))
+  cx=$((wx + border)) cy=$((wy + wh - 335 - border))
+  echo "  window Orvessa: frame ${ww}x$wh at $wx,$wy, centred"
   # Decimal to H M S: Edit1 and its Result button take the mouse only.
   click $((16 + 36)) $((menu_bar + 56 + 12))
-  typed 123.456
+  typed "$degrees"
   click $((16 + 28)) $((menu_bar + 88 + 12))
   # The keyboard flow of the help text, from the hours box.
   click $((248 + 32)) $((menu_bar + 56 + 12))
@@ -171,6 +192,22 @@ gui_run() {  # locale, seconds typed into the H M S panel, corner string expecte
   echo "  Copy: '$(clipboard)'"
   sleep 0.5
   "$grab" "$wx" "$wy" "$ww" "$wh" "$work/main-$locale.png"
+  # Instructions: topmost, its outer corner 100 px up and left of the main
+  # window's; Enter on its focused OK hides it. The About box the same way.
+  keys alt+i
+  wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window"
+  local ix iy iw ih
+  read -r ix iy iw ih < <(geometry "$(visible Instructions)")
+  ((ix == wx - 100 && iy == wy - 100)) || fail "Instructions at $ix,$iy, not $((wx - 100)),$((wy - 100))"
+  "$grab" 0 0 "$screen_w" "$screen_h" "$work/instructions-$locale.png"
+  keys Return
+  wait_for 50 eval '! shown Instructions' || fail "Enter did not close the Instructions window"
+  keys alt+a
+  wait_for 50 shown About || fail "Alt+A showed no About box"
+  "$grab" 0 0 "$screen_w" "$screen_h" "$work/about-$locale.png"
+  keys Return
+  wait_for 50 eval '! shown About' || fail "Enter did not close the About box"
+  echo "  Instructions at the main window's corner - 100 px, About box: shown and closed"
   # A text that is not a number: the error box, captioned Orvessa, over the
   # window; Ctrl+C in a Windows message box copies its caption and text.
   click $((16 + 36)) $((menu_bar + 56 + 12))
@@ -193,10 +230,11 @@ gui_run() {  # locale, seconds typed into the H M S panel, corner string expecte
   ((code == 0)) || fail "closing the window gave exit code $code"
   echo "  closed: exit code 0"
 }
-gui_run C 49 "123.4542, -45.5000"
+gui_run C 123.456 49 "123.4542, -45.5000"
 cp "$work/main-C.png" docs/windows_main_window.png
-# 49,4 s reads as 49.4 only with the comma: 123.455833... degrees.
-gui_run de_DE.UTF-8 49,4 "123.4558, -45.5000"
+# 49,4 s reads as 49.4 only with the comma: 123.455833... degrees, written
+# 123,4558 in the panel and with a point in the corner string.
+gui_run de_DE.UTF-8 123,456 49,4 "123.4558, -45.5000"
 
 # 3, continued: the uninstaller leaves nothing behind. It copies itself
 # away and returns at once, so the removal is waited for.
