@@ -30,6 +30,11 @@ prefix=$cache/qt-win64-$upstream-$key
 stamp=$prefix/.orvessa-complete
 
 if [[ -f $stamp ]]; then echo "$prefix"; exit 0; fi
+# One build at a time per key; a second caller waits and then finds it.
+mkdir -p "$cache"
+exec 9> "$cache/qt-win64-$key.lock"
+flock 9
+if [[ -f $stamp ]]; then echo "$prefix"; exit 0; fi
 log() { echo "windows-qt: $*" >&2; }
 log "building Qt $version for Windows into $prefix (once per machine)"
 rm -rf "$prefix"
@@ -55,8 +60,10 @@ aptopts=(-o Dir::Etc::SourceList="$apt/etc/sources.list" -o Dir::Etc::SourcePart
 apt-get "${aptopts[@]}" update >&2
 mkdir -p "$work/src"
 ( cd "$work/src" && apt-get "${aptopts[@]}" source --download-only "qt6-base=$version" >&2 )
-( cd "$work/src" && dpkg-source -x --require-valid-signature ./*.dsc qtbase >&2 ) \
-  || ( cd "$work/src" && dpkg-source -x ./*.dsc qtbase >&2 )
+# The maintainer's own signature on the .dsc would need debian-keyring;
+# apt has checked every file against the archive's signed index already.
+( cd "$work/src" && dpkg-source -q -x ./*.dsc qtbase 2>&1 | grep -v 'cannot verify\|gpgv\|^dpkg-source: info' >&2 || true )
+test -x "$work/src/qtbase/configure"
 
 mkdir -p "$work/build"
 cd "$work/build"
