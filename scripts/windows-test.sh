@@ -82,6 +82,7 @@ suite C robustness/core_hostile_text_test.exe
 # takes from the locale of the whole run: the comma cases run under German.
 suite C cli/convert_test.exe --gtest_filter=-*comma_locale*
 suite de_DE.UTF-8 cli/convert_test.exe --gtest_filter=*comma_locale*
+runtime_path=$WINEPATH
 unset WINEPATH
 
 # 2. The converter against the Linux build of the same sources.
@@ -144,6 +145,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 grab=$work/grab_screen
 g++ -std=c++20 -O1 -fPIC tests/ui/grab_screen.cpp $(pkg-config --cflags --libs Qt6Gui) -o "$grab"
 visible() { xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1; }
+# The visible top-level windows as Windows sees them (tests/windows).
+probe() { WINEPATH="$runtime_path" "$wine" "$out/tests/tests/windows/window_probe.exe" 2> /dev/null | tr -d '\r'; }
 shown() { [[ -n $(visible "$1") ]]; }
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
 typed() { xdotool type --delay 60 "$1"; }
@@ -168,14 +171,18 @@ gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expec
   wait_for 300 shown Orvessa || fail "no window titled Orvessa"
   main=$(visible Orvessa)
   read -r wx wy ww wh < <(geometry "$main")
-  # The outer frame centred; Wine draws its caption 4 px taller than the
-  # frame that its AdjustWindowRectEx gives Qt, so 2 px of slack.
+  # As Windows sees it: a minimize button, no maximize button, no owner,
+  # and the outer frame centred. Wine draws the frame 4 px taller than the
+  # one its AdjustWindowRectEx gives Qt, hence 2 px of slack.
+  local line
+  line=$(probe | grep '^Orvessa||') || fail "Windows lists no window Orvessa: $(probe)"
+  [[ $line == "Orvessa||min |-|$wx,$wy,$ww,$wh|enabled" ]] || fail "the main window is not as laid out: $line"
   ((2 * wx - (screen_w - ww) <= 4 && (screen_w - ww) - 2 * wx <= 4 &&
     2 * wy - (screen_h - wh) <= 4 && (screen_h - wh) - 2 * wy <= 4)) ||
     fail "the frame at $wx,$wy, ${ww}x$wh, is not centred on the ${screen_w}x$screen_h screen"
   local border=$(((ww - 480) / 2))
   cx=$((wx + border)) cy=$((wy + wh - 335 - border))
-  echo "  window Orvessa: frame ${ww}x$wh at $wx,$wy, centred"
+  echo "  window Orvessa: minimize, no maximize, frame ${ww}x$wh at $wx,$wy, centred"
   # Decimal to H M S: Edit1 and its Result button take the mouse only.
   click $((16 + 36)) $((menu_bar + 56 + 12))
   typed "$degrees"
@@ -196,30 +203,39 @@ gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expec
   # window's; Enter on its focused OK hides it. The About box the same way.
   keys alt+i
   wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window"
-  local ix iy iw ih
-  read -r ix iy iw ih < <(geometry "$(visible Instructions)")
-  ((ix == wx - 100 && iy == wy - 100)) || fail "Instructions at $ix,$iy, not $((wx - 100)),$((wy - 100))"
+  # Owned by the main window (no task-bar button), no minimize or maximize
+  # button, topmost, 100 px up and left.
+  line=$(probe | grep '^Instructions|') || fail "Windows lists no window Instructions"
+  [[ $line == "Instructions|Orvessa|-|topmost|$((wx - 100)),$((wy - 100)),"* ]] ||
+    fail "the Instructions window is not as laid out: $line"
   "$grab" 0 0 "$screen_w" "$screen_h" "$work/instructions-$locale.png"
   keys Return
   wait_for 50 eval '! shown Instructions' || fail "Enter did not close the Instructions window"
   keys alt+a
   wait_for 50 shown About || fail "Alt+A showed no About box"
+  line=$(probe | grep '^About|') || fail "Windows lists no window About"
+  [[ $line == "About|Orvessa|-|-|"*"|enabled" ]] || fail "the About box is not as laid out: $line"
+  probe | grep -q '^Orvessa||.*|disabled$' || fail "the main window takes input while the About box is open"
   "$grab" 0 0 "$screen_w" "$screen_h" "$work/about-$locale.png"
   keys Return
   wait_for 50 eval '! shown About' || fail "Enter did not close the About box"
-  echo "  Instructions at the main window's corner - 100 px, About box: shown and closed"
+  echo "  Instructions: owned, topmost, no minimize or maximize, at the main window's corner - 100 px; About: owned, modal; both closed by Enter"
   # A text that is not a number: the error box, captioned Orvessa, over the
   # window; Ctrl+C in a Windows message box copies its caption and text.
   click $((16 + 36)) $((menu_bar + 56 + 12))
   keys ctrl+a; typed "12x"
   click $((16 + 28)) $((menu_bar + 88 + 12))
-  wait_for 50 shown Orvessa || true
-  sleep 0.5
+  error_box_shown() { probe | grep -q '^Orvessa|Orvessa|'; }
+  wait_for 100 error_box_shown || fail "no error box"
+  # Owned by the main window and topmost, so in front of Instructions too.
+  line=$(probe | grep '^Orvessa|Orvessa|')
+  [[ $line == "Orvessa|Orvessa|-|topmost|"*"|enabled" ]] || fail "the error box is not as laid out: $line"
+  probe | grep -q '^Orvessa||.*|disabled$' || fail "the main window takes input while the error box is open"
   keys ctrl+c
   wait_for 50 eval '[[ $(clipboard) == *"is not a valid floating point value."* ]]' ||
     fail "no error box text on the clipboard: '$(clipboard)'"
   clipboard | tr -d '\r' | grep -qx "Orvessa" || fail "the error box's caption is not Orvessa"
-  echo "  error box: $(clipboard | tr -d '\r' | grep 'valid')"
+  echo "  error box: owned, topmost, modal, $(clipboard | tr -d '\r' | grep 'valid')"
   keys Return
   sleep 0.3
   # Closing the main window ends the program with 0.
