@@ -106,6 +106,17 @@ compare() {  # batch file, locale
   echo "  $tag: $(wc -l < "$batch") lines alike, exit code $code_windows"
 }
 compare tests/windows/convert_batch.txt C
+# Operands on the command line, non-ASCII ones too: the manifest makes
+# UTF-8 the process's code page, so the C library's argv is UTF-8. (Wine
+# reads its own Unix command line in the Unix locale's character set,
+# hence C.UTF-8 here.)
+for words in "dms -45.5" "hms 1°" "corner 8 13 49 - 45 30 0" "ra 8 13" "--version"; do
+  read -r -a argv <<< "$words"
+  linux=$(env LC_ALL=C.UTF-8 "$out/linux/cli/orvessa-convert" "${argv[@]}" 2>&1) || true
+  windows=$(env LC_ALL=C.UTF-8 "$wine" "$out/$name/orvessa-convert.exe" "${argv[@]}" 2>&1 | tr -d '\r') || true
+  [[ $linux == "$windows" ]] || fail "orvessa-convert $words: '$windows', not '$linux'"
+done
+echo "  operands: 5 command lines alike"
 compare tests/windows/convert_batch_comma.txt de_DE.UTF-8
 compare tests/windows/convert_batch_comma.txt C
 
