@@ -59,6 +59,19 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
 fi
 z() { echo "Z:${1//\//\\}"; }
 
+# 0. The programs themselves: windowed and console, each with its version
+#    resource (UTF-16 strings) and the manifest's settings.
+step "0. the programs' resources"
+for exe in orvessa:"(Windows GUI)" orvessa-convert:"(Windows CUI)"; do
+  file=$out/$name/${exe%%:*}.exe
+  x86_64-w64-mingw32-objdump -p "$file" | grep "^Subsystem.*${exe#*:}" > /dev/null || fail "$file is not ${exe#*:}"
+  strings -el "$file" | grep -x "$version" > /dev/null || fail "$file has no version resource $version"
+  for setting in 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' '>PerMonitorV2, PerMonitor<' '>UTF-8</activeCodePage>'; do
+    grep -qF "$setting" "$file" || fail "$file's manifest lacks $setting"
+  done
+  echo "  ${exe%%:*}.exe: ${exe#*:}, version $version, manifest"
+done
+
 # 1. The test suites, built for Windows (the window tests need Qt Test,
 #    which the Windows Qt leaves out). Each runs as one Wine process; the
 #    tests find Qt and the MinGW runtime on WINEPATH.
@@ -226,7 +239,7 @@ gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expec
   wait_for 50 shown About || fail "Alt+A showed no About box"
   line=$(probe | grep '^About|') || fail "Windows lists no window About"
   [[ $line == "About|Orvessa|-|-|"*"|enabled" ]] || fail "the About box is not as laid out: $line"
-  probe | grep -q '^Orvessa||.*|disabled$' || fail "the main window takes input while the About box is open"
+  probe | grep '^Orvessa||.*|disabled$' > /dev/null || fail "the main window takes input while the About box is open"
   "$grab" 0 0 "$screen_w" "$screen_h" "$work/about-$locale.png"
   keys Return
   wait_for 50 eval '! shown About' || fail "Enter did not close the About box"
@@ -236,16 +249,16 @@ gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expec
   click $((16 + 36)) $((menu_bar + 56 + 12))
   keys ctrl+a; typed "12x"
   click $((16 + 28)) $((menu_bar + 88 + 12))
-  error_box_shown() { probe | grep -q '^Orvessa|Orvessa|'; }
+  error_box_shown() { probe | grep '^Orvessa|Orvessa|' > /dev/null; }
   wait_for 100 error_box_shown || fail "no error box"
   # Owned by the main window and topmost, so in front of Instructions too.
   line=$(probe | grep '^Orvessa|Orvessa|')
   [[ $line == "Orvessa|Orvessa|-|topmost|"*"|enabled" ]] || fail "the error box is not as laid out: $line"
-  probe | grep -q '^Orvessa||.*|disabled$' || fail "the main window takes input while the error box is open"
+  probe | grep '^Orvessa||.*|disabled$' > /dev/null || fail "the main window takes input while the error box is open"
   keys ctrl+c
   wait_for 50 eval '[[ $(clipboard) == *"is not a valid floating point value."* ]]' ||
     fail "no error box text on the clipboard: '$(clipboard)'"
-  clipboard | tr -d '\r' | grep -qx "Orvessa" || fail "the error box's caption is not Orvessa"
+  clipboard | tr -d '\r' | grep -x "Orvessa" > /dev/null || fail "the error box's caption is not Orvessa"
   echo "  error box: owned, topmost, modal, $(clipboard | tr -d '\r' | grep 'valid')"
   keys Return
   sleep 0.3
@@ -267,8 +280,11 @@ gui_run de_DE.UTF-8 123,456 49,4 "123.4558, -45.5000"
 # away and returns at once, so the removal is waited for.
 step "3. uninstall"
 "$wine" "$inst/uninstall.exe" /S > "$work/uninstall.log" 2>&1 || fail "the uninstaller ended with $?"
-wait_for 300 test ! -e "$inst" || fail "left behind: $(cd "$inst" && find . | tr '\n' ' ')"
-[[ ! -e $menu/Orvessa.lnk ]] || fail "the shortcut is left behind"
-! "$wine" reg query "$key" > /dev/null 2>&1 || fail "the registration is left behind"
+uninstalled() { [[ ! -e $inst && ! -e $menu/Orvessa.lnk ]] && ! "$wine" reg query "$key" > /dev/null 2>&1; }
+if ! wait_for 300 uninstalled; then
+  [[ ! -e $inst ]] || fail "left behind: $(cd "$inst" && find . | tr '\n' ' ')"
+  [[ ! -e $menu/Orvessa.lnk ]] || fail "the shortcut is left behind"
+  fail "the registration is left behind"
+fi
 echo "  $inst, the shortcut and the registration are gone"
 step "all passed; the picture is docs/windows_main_window.png"
