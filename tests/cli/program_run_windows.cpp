@@ -114,9 +114,15 @@ ProgramRun RunProgram(const std::string& path, const ProgramInput& input) {
   startup.hStdOutput = out.handle();
   startup.hStdError = err.handle();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, environment.data(), nullptr,
-                      &startup, &process)) {
-    throw std::runtime_error("cannot start " + path);
+  // Wine's loader, on a loaded machine, now and then fails to start a
+  // process that starts the next time; a program that cannot start at all
+  // fails all three.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, environment.data(), nullptr,
+                       &startup, &process)) {
+      break;
+    }
+    if (attempt == 3) throw std::runtime_error("cannot start " + path + ": error " + std::to_string(GetLastError()));
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
