@@ -9,7 +9,7 @@ JOBS  ?= $(shell nproc)
 # failures and the summary.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench fuzz sanitize cross package package-test clean
+.PHONY: all deps configure build run test bench fuzz sanitize cross package package-test windows windows-test clean
 
 # $(call preset,NAME): configure $(BUILD) with the preset NAME.
 preset = cmake --preset $(1) -B $(BUILD) > /dev/null
@@ -84,6 +84,16 @@ package-test: package
 cross:
 	@scripts/install-deps.sh cross
 	@JOBS=$(JOBS) scripts/cross.sh
+
+# Orvessa for 64-bit Windows, cross-built with MinGW-w64 against a Qt for
+# Windows that is built once per machine and cached: build-windows/ holds the
+# two programs, the zip and the installer. windows-test tries them under Wine.
+windows:
+	@scripts/install-deps.sh windows
+	@JOBS=$(JOBS) scripts/windows.sh
+
+windows-test: windows
+	@JOBS=$(JOBS) scripts/windows-test.sh
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,4 +1,12 @@
 // orvessa-convert: the conversions of the windows, on the command line.
 #include "cli/converter.h"
+#ifdef _WIN32
+#include "cli/windows_console.h"
+#endif
 
-int main(int argc, char** argv) { return orvessa::cli::RunConverter(argc, argv); }
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  const orvessa::cli::WindowsConsole console;
+#endif
+  return orvessa::cli::RunConverter(argc, argv);
+}

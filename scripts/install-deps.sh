@@ -7,7 +7,8 @@
 # the start-up row), fuzz (clang with libFuzzer and
 # the sanitizers), cross (the cross compilers, qemu-user and GoogleTest's
 # sources for the other hosts), package (the .deb, its checks, the clean root
-# of make package-test, the icons' renderer).
+# of make package-test, the icons' renderer), windows (make windows and
+# make windows-test).
 set -euo pipefail
 
 declare -A group=(
@@ -17,7 +18,14 @@ declare -A group=(
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
+  [windows]="cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix dpkg-dev wine64 nsis zip googletest xvfb xdotool xclip pkgconf"
 )
+# The windows group: ninja for the one large build, Qt for Windows;
+# MinGW-w64 with the posix thread model, the host's Qt
+# tools for the Qt that scripts/windows-qt.sh builds from Debian's source
+# (dpkg-source unpacks it), Wine to run what is built, NSIS for the
+# installer, zip for the portable folder, GoogleTest's sources, and the
+# virtual display, keys and clipboard of the program's run under Wine.
 # libxcb1-dev: the windows' own requests to the X window manager. The test
 # group's at-spi2-core to gir1.2-atspi-2.0: the accessibility bus and the
 # reader of the X session test, which sees the windows as a screen reader

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <QWidget>
 
-#include "ui/x11_window_manager.h"
+#include "ui/window_manager.h"
 
 namespace orvessa {
 
@@ -28,11 +28,13 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Show) {
     const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     if (screen) {
+      // What Qt counts of the frame already, taken before the window manager
+      // is asked: all of it on Windows, none of it under X before mapping.
+      const QSizeF counted(window_->frameSize());
       const qreal scale = window_->windowHandle() ? window_->windowHandle()->devicePixelRatio() : 1.0;
-      const QMargins frame = x11::FrameExtentsBeforeMapping(window_->windowHandle()).value_or(QMargins());
+      const QMargins frame = wm::FrameExtentsBeforeMapping(window_->windowHandle()).value_or(QMargins());
       const QRectF area(QPointF(screen->geometry().topLeft()) * scale, QSizeF(screen->geometry().size()) * scale);
-      const QSizeF outer = QSizeF(window_->size()) * scale + QSizeF(frame.left() + frame.right(),
-                                                                    frame.top() + frame.bottom());
+      const QSizeF outer = counted * scale + QSizeF(frame.left() + frame.right(), frame.top() + frame.bottom());
       // The outer top-left corner, then the inside's, which a move before
       // framing places.
       const QPointF corner = area.topLeft() + QPointF(area.width() - outer.width(), area.height() - outer.height()) / 2;

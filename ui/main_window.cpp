@@ -24,7 +24,7 @@
 #include "ui/plate_solution_drop.h"
 #endif
 #include "ui/push_button.h"
-#include "ui/x11_window_manager.h"
+#include "ui/window_manager.h"
 
 namespace orvessa {
 
@@ -286,7 +286,7 @@ void TForm1::PlaceInstructions() {
   Form2().windowHandle()->setFramePosition(windowHandle()->framePosition() -
                                             QPoint(kInstructionsOffset, kInstructionsOffset));
   // The same in the screen's pixels, where Qt's scaled ones round.
-  x11::MoveFrameBeside(Form2().windowHandle(), windowHandle(), -QPoint(kInstructionsOffset, kInstructionsOffset));
+  wm::MoveFrameBeside(Form2().windowHandle(), windowHandle(), -QPoint(kInstructionsOffset, kInstructionsOffset));
   Form2().ShowInFront();
 }
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "ui/x11_window_manager.h"
+#include "ui/window_manager.h"
 
 namespace orvessa {
 
@@ -30,10 +30,10 @@ class SecondaryWindowHints : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Show) {
       QWindow* native = window_->windowHandle();
-      x11::KeepOffTaskBar(native);
-      x11::ShowNoIconInCaption(native);
-      if (x11::WindowManagerName() == QLatin1String("Openbox")) {
-        x11::SetWindowTypes(native, {"_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DIALOG"});
+      wm::KeepOffTaskBar(native);
+      wm::ShowNoIconInCaption(native);
+      if (wm::WindowManagerName() == QLatin1String("Openbox")) {
+        wm::SetWindowTypes(native, {"_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DIALOG"});
       }
     }
     return false;

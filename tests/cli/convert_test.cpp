@@ -1,9 +1,11 @@
 // orvessa-convert run as a script runs it: arguments, standard input and a
 // locale in; standard output, standard error and the exit code compared.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -305,6 +307,9 @@ TEST(ConvertInformation, HelpAndVersionGoToStandardOutput) {
   }
 }
 
+// POSIX only: Windows has no full device, and the dialogue below runs
+// through fork and poll.
+#ifndef _WIN32
 TEST(ConvertInformation, FailedWriteIsReported) {
   ProgramInput input{{"hms", "123.456"}, "", "C", true};
   const ProgramRun run = RunProgram(ORVESSA_CONVERT, input);
@@ -366,6 +371,7 @@ TEST(ConvertInformation, BatchAnswersEachLineBeforeTheInputEnds) {
   close(fromChild[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kOk);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace orvessa::testing

@@ -100,6 +100,12 @@ std::string Outcome(const std::function<std::string()>& call) {
 std::string Text(double v) { return Trapped([&] { return FormatWhole(v) + " / " + FormatFixed4(v); }); }
 double Parsed(const char* text) { return Returned([&]() -> long double { return ParseNumber(text); }); }
 
+// Without glibc's feenableexcept (MinGW) the test below is skipped, and the
+// helpers go unused.
+#if !defined(__GLIBC__)
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+
 // Calls that reach every tier of the arithmetic: short and long digit runs,
 // subnormal and overflowing values, ties, carries and every error.
 std::vector<std::string> Results() {

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows once per machine from Debian's own qt6-base
+# source package (the version of the host's Qt tools, which the cross build
+# uses), and prints the prefix it lies in:
+#   ${ORVESSA_CACHE:-$HOME/.cache/orvessa}/qt-win64-<version>-<hash of options>
+# A prefix with its stamp file is reused as it is; one without is built anew.
+# Only Core, Gui, Widgets, the windows platform plugin and the styles are
+# built: the program uses nothing else.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+JOBS=${QT_JOBS:-8}
+cache=${ORVESSA_CACHE:-$HOME/.cache/orvessa}
+
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)   # 6.4.2+dfsg-10
+upstream=${version%%+*}; upstream=${upstream%%-*}
+
+# What goes into the key: the configure options and the toolchain file.
+options=(-xplatform win32-g++ -qt-host-path /usr -release -shared
+  -nomake examples -nomake tests
+  -no-feature-network -no-feature-sql -no-dbus -opengl no
+  -no-feature-printsupport -no-feature-xml -no-feature-concurrent
+  -no-feature-testlib -no-feature-vulkan -no-icu)
+# After "--": Debian's source leaves out wintab.h (its license allows no
+# changes), which the tablet events need.
+cmake_options=(-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF)
+toolchain=$here/cmake/mingw-w64.cmake
+key=$( { echo "$version"; printf '%s\n' "${options[@]}" "${cmake_options[@]}"; cat "$toolchain"; } \
+       | sha256sum | cut -c1-12)
+prefix=$cache/qt-win64-$upstream-$key
+stamp=$prefix/.orvessa-complete
+
+if [[ -f $stamp ]]; then echo "$prefix"; exit 0; fi
+# One build at a time per key; a second caller waits and then finds it.
+mkdir -p "$cache"
+exec 9> "$cache/qt-win64-$key.lock"
+flock 9
+if [[ -f $stamp ]]; then echo "$prefix"; exit 0; fi
+log() { echo "windows-qt: $*" >&2; }
+log "building Qt $version for Windows into $prefix (once per machine)"
+rm -rf "$prefix"
+work=$cache/qt-win64-build-$key
+rm -rf "$work"; mkdir -p "$work" "$prefix"
+# The toolchain file lives on in the prefix: Qt's qt.toolchain.cmake
+# refers to it by path, and the checkout that built Qt may go away.
+cp "$toolchain" "$prefix/mingw-w64.cmake"
+
+# The source through a private apt configuration: a deb-src entry for the
+# host's own archive and suite, its own lists; apt checks the signature of
+# the Release file and the hashes of the source files.
+apt=$work/apt
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/etc"
+cat > "$apt/etc/sources.list" <<SRC
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
+SRC
+aptopts=(-o Dir::Etc::SourceList="$apt/etc/sources.list" -o Dir::Etc::SourceParts=/dev/null
+         -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
+         -o APT::Sandbox::User=root -q)
+apt-get "${aptopts[@]}" update >&2
+mkdir -p "$work/src"
+( cd "$work/src" && apt-get "${aptopts[@]}" source --download-only "qt6-base=$version" >&2 )
+# The maintainer's own signature on the .dsc would need debian-keyring;
+# apt has checked every file against the archive's signed index already.
+( cd "$work/src" && dpkg-source -q -x ./*.dsc qtbase 2>&1 | grep -v 'cannot verify\|gpgv\|^dpkg-source: info' >&2 || true )
+test -x "$work/src/qtbase/configure"
+
+mkdir -p "$work/build"
+cd "$work/build"
+"$work/src/qtbase/configure" -prefix "$prefix" "${options[@]}" -- \
+  -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" "${cmake_options[@]}" > configure.log 2>&1 \
+  || { tail -40 configure.log >&2; exit 1; }
+cmake --build . -j "$JOBS" > build.log 2>&1 || { grep -m5 -B2 -A8 'error' build.log >&2; exit 1; }
+cmake --install . > install.log 2>&1
+touch "$stamp"
+cd / && rm -rf "$work"
+log "done"
+echo "$prefix"

@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# make windows-test: what `make windows` built, tried under Wine.
+#   1. the core's and the command-line converter's test suites, built for
+#      Windows, run under Wine;
+#   2. orvessa-convert.exe writes what the Linux build writes for the same
+#      batches, CRLF aside, and ends each line with CRLF;
+#   3. the installer runs silently, puts the files, the Start-menu shortcut
+#      and the uninstaller's registration where it says, and its
+#      uninstaller takes all of them away again;
+#   4. the installed orvessa.exe on a virtual X display: the window
+#      "Orvessa", the keyboard flow, Copy, the error box, closing with 0, a
+#      picture (docs/windows_main_window.png);
+#   5. the same under LC_ALL=de_DE.UTF-8, where numbers read and write ",".
+# Wine runs in its own prefix, build-windows/wine; the X display is
+# Xvfb's choice (-displayfd). Usage: scripts/windows-test.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/${1:-build-windows}
+JOBS=${JOBS:-4}
+qt=$(scripts/windows-qt.sh)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+name=Orvessa-$version-win64
+work=$out/test
+rm -rf "$work"; mkdir -p "$work"
+
+pids=()
+cleanup() {
+  # Only this prefix's Wine processes, and the X server this script started.
+  WINEPREFIX=$WINEPREFIX /usr/lib/wine/wineserver -k 2> /dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+}
+trap cleanup EXIT
+fail() { echo "windows-test: FAIL: $*" >&2; exit 1; }
+step() { echo "windows-test: $*"; }
+# Wait up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wine=/usr/lib/wine/wine64
+export WINEPREFIX=$out/wine WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM LANGUAGE
+export LC_ALL=C
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  step "a Wine prefix in $WINEPREFIX"
+  $wine wineboot --init > "$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
+  # Wine draws the Windows frames itself, in the X windows (no window
+  # manager runs): the frames can be measured and are in the picture.
+  $wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f > /dev/null 2>&1
+fi
+z() { echo "Z:${1//\//\\}"; }
+
+# 0. The programs themselves: windowed and console, each with its version
+#    resource (UTF-16 strings) and the manifest's settings.
+step "0. the programs' resources"
+for exe in orvessa:"(Windows GUI)" orvessa-convert:"(Windows CUI)"; do
+  file=$out/$name/${exe%%:*}.exe
+  x86_64-w64-mingw32-objdump -p "$file" | grep "^Subsystem.*${exe#*:}" > /dev/null || fail "$file is not ${exe#*:}"
+  strings -el "$file" | grep -x "$version" > /dev/null || fail "$file has no version resource $version"
+  for setting in 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' '>PerMonitorV2, PerMonitor<' '>UTF-8</activeCodePage>'; do
+    grep -qF "$setting" "$file" || fail "$file's manifest lacks $setting"
+  done
+  echo "  ${exe%%:*}.exe: ${exe#*:}, version $version, manifest"
+done
+
+# 1. The test suites, built for Windows (the window tests need Qt Test,
+#    which the Windows Qt leaves out). Each runs as one Wine process; the
+#    tests find Qt and the MinGW runtime on WINEPATH.
+step "1. core and command-line test suites under Wine"
+cmake -S . -B "$out/tests" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DORVESSA_BUILD_UI=OFF -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > /dev/null
+cmake --build "$out/tests" -j "$JOBS" > "$work/tests-build.log" 2>&1 || { grep -v '^\[' "$work/tests-build.log" >&2; fail "building the tests"; }
+gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+export WINEPATH="$(z "$qt/bin");$(z "$gccdir");$(z /usr/x86_64-w64-mingw32/lib)"
+suite() {  # locale, test program, its options
+  local locale=$1 exe=$2
+  shift 2
+  env LC_ALL="$locale" "$wine" "$out/tests/tests/$exe" --gtest_brief=1 "$@" > "$work/suite.log" 2>&1 || { cat "$work/suite.log" >&2; fail "$exe $*"; }
+  grep -h '^\[  PASSED  \]\|^\[  SKIPPED \]' "$work/suite.log" | sed "s|^|  $(basename "$exe" .exe): |"
+}
+suite C core/core_tests.exe
+suite C core/extended_portable_tests.exe
+suite C robustness/core_hostile_text_test.exe
+# A Windows program's separator is the user's regional setting, which Wine
+# takes from the locale of the whole run: the comma cases run under German.
+suite C cli/convert_test.exe --gtest_filter=-*comma_locale*
+suite de_DE.UTF-8 cli/convert_test.exe --gtest_filter=*comma_locale*
+runtime_path=$WINEPATH
+unset WINEPATH
+
+# 2. The converter against the Linux build of the same sources.
+step "2. orvessa-convert.exe against the Linux build"
+cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DORVESSA_BUILD_UI=OFF -DBUILD_TESTING=OFF > /dev/null
+cmake --build "$out/linux" -j "$JOBS" --target orvessa-convert > "$work/linux-build.log" 2>&1 || { cat "$work/linux-build.log" >&2; fail "the Linux converter"; }
+compare() {  # batch file, locale
+  local batch=$1 locale=$2 tag
+  tag=$(basename "$batch" .txt)-${locale%%.*}
+  local code_linux=0 code_windows=0 code_crlf=0
+  env LC_ALL="$locale" "$out/linux/cli/orvessa-convert" < "$batch" > "$work/$tag.linux.out" 2> "$work/$tag.linux.err" || code_linux=$?
+  env LC_ALL="$locale" "$wine" "$out/$name/orvessa-convert.exe" < "$batch" > "$work/$tag.win.out" 2> "$work/$tag.win.err" || code_windows=$?
+  sed 's/$/\r/' "$batch" | env LC_ALL="$locale" "$wine" "$out/$name/orvessa-convert.exe" > "$work/$tag.crlf.out" 2> /dev/null || code_crlf=$?
+  for f in "$work/$tag".{win,crlf}.out "$work/$tag.win.err"; do
+    [[ ! -s $f ]] || [[ $(grep -c $'\r$' "$f") -eq $(wc -l < "$f") ]] || fail "$f has a line without CRLF"
+  done
+  cmp -s "$work/$tag.linux.out" <(tr -d '\r' < "$work/$tag.win.out") || { diff "$work/$tag.linux.out" <(tr -d '\r' < "$work/$tag.win.out") >&2; fail "$tag: standard output differs"; }
+  cmp -s "$work/$tag.linux.err" <(tr -d '\r' < "$work/$tag.win.err") || { diff "$work/$tag.linux.err" <(tr -d '\r' < "$work/$tag.win.err") >&2; fail "$tag: standard error differs"; }
+  cmp -s "$work/$tag.win.out" "$work/$tag.crlf.out" || fail "$tag: CRLF input gives other output"
+  ((code_linux == code_windows && code_windows == code_crlf)) || fail "$tag: exit codes $code_linux (Linux), $code_windows, $code_crlf (CRLF in)"
+  echo "  $tag: $(wc -l < "$batch") lines alike, exit code $code_windows"
+}
+compare tests/windows/convert_batch.txt C
+# Operands on the command line, non-ASCII ones too: the manifest makes
+# UTF-8 the process's code page, so the C library's argv is UTF-8. (Wine
+# reads its own Unix command line in the Unix locale's character set,
+# hence C.UTF-8 here.)
+for words in "dms -45.5" "hms 1°" "corner 8 13 49 - 45 30 0" "ra 8 13" "--version"; do
+  read -r -a argv <<< "$words"
+  linux=$(env LC_ALL=C.UTF-8 "$out/linux/cli/orvessa-convert" "${argv[@]}" 2>&1) || true
+  windows=$(env LC_ALL=C.UTF-8 "$wine" "$out/$name/orvessa-convert.exe" "${argv[@]}" 2>&1 | tr -d '\r') || true
+  [[ $linux == "$windows" ]] || fail "orvessa-convert $words: '$windows', not '$linux'"
+done
+echo "  operands: 5 command lines alike"
+compare tests/windows/convert_batch_comma.txt de_DE.UTF-8
+compare tests/windows/convert_batch_comma.txt C
+
+# 3. The installer, silently.
+step "3. silent install and uninstall"
+unix() { "$wine" winepath -u "$1" 2> /dev/null | tr -d '\r'; }
+windows_var() { "$wine" cmd /c echo "%$1%" 2> /dev/null | tr -d '\r'; }
+inst=$(unix "$(windows_var LOCALAPPDATA)\\Programs\\Orvessa")
+menu=$(unix "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.orvessa.Orvessa'
+# What an interrupted run left in this private prefix goes first.
+if [[ -e $inst || -e $menu/Orvessa.lnk ]]; then
+  rm -rf "$inst" "$menu/Orvessa.lnk"
+  "$wine" reg delete "$key" /f > /dev/null 2>&1 || true
+fi
+"$wine" "$out/$name-setup.exe" /S > "$work/setup.log" 2>&1 || fail "the installer ended with $?"
+( cd "$out/$name" && find . -type f ) | sort > "$work/deployed"
+( cd "$inst" && find . -type f ! -name uninstall.exe ) | sort > "$work/installed"
+cmp -s "$work/deployed" "$work/installed" || { diff "$work/deployed" "$work/installed" >&2; fail "installed files differ from the zip's"; }
+while read -r f; do cmp -s "$out/$name/$f" "$inst/$f" || fail "$f installed is not the built one"; done < "$work/deployed"
+[[ -f $inst/uninstall.exe ]] || fail "no uninstaller"
+[[ -f $menu/Orvessa.lnk ]] || fail "no shortcut in $menu"
+"$wine" reg query "$key" > "$work/uninstall-key.txt" 2>&1 || fail "the uninstaller is not registered"
+for value in "DisplayName.*Orvessa" "DisplayVersion.*$version" "Publisher.*Orvessa developers" "UninstallString.*uninstall.exe"; do
+  grep -q "$value" "$work/uninstall-key.txt" || fail "the registration lacks $value"
+done
+echo "  $(wc -l < "$work/installed") files, uninstall.exe, $(basename "$menu")/Orvessa.lnk, $key"
+
+# 4 and 5. The installed program on a virtual X display, with no window
+# manager: Wine then draws the Windows frames itself.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+pids+=($!)
+wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=:$(head -n 1 "$work/display")
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+grab=$work/grab_screen
+g++ -std=c++20 -O1 -fPIC tests/ui/grab_screen.cpp $(pkg-config --cflags --libs Qt6Gui) -o "$grab"
+visible() { xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1; }
+# The visible top-level windows as Windows sees them (tests/windows).
+probe() { WINEPATH="$runtime_path" "$wine" "$out/tests/tests/windows/window_probe.exe" 2> /dev/null | tr -d '\r'; }
+shown() { [[ -n $(visible "$1") ]]; }
+keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
+typed() { xdotool type --delay 60 "$1"; }
+clipboard() { timeout 5 xclip -o -selection clipboard 2> /dev/null; }
+clipboard_is() { [[ $(clipboard) == "$1" ]]; }
+# Clicks the control at x,y of the main window's client area (the menu bar
+# included: it is part of the native window's client area, 480 x 335).
+click() { xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1; sleep 0.2; }
+geometry() {  # window -> "x y width height" of its outer frame
+  xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1] = $2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print 0, 0, w, h}')
+# The menu bar's height: Edit1 of the design lies at 16,56 below it.
+menu_bar=22
+
+gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expected
+  local locale=$1 degrees=$2 seconds=$3 corner=$4 app main
+  step "$([[ $locale == C ]] && echo 4 || echo 5). the installed orvessa.exe under LC_ALL=$locale"
+  printf '' | xclip -selection clipboard
+  env LC_ALL="$locale" "$wine" "$inst/orvessa.exe" > "$work/gui-$locale.log" 2>&1 &
+  app=$!
+  wait_for 300 shown Orvessa || fail "no window titled Orvessa"
+  main=$(visible Orvessa)
+  read -r wx wy ww wh < <(geometry "$main")
+  # As Windows sees it: a minimize button, no maximize button, no owner,
+  # and the outer frame centred. Wine draws the frame 4 px taller than the
+  # one its AdjustWindowRectEx gives Qt, hence 2 px of slack.
+  local line
+  line=$(probe | grep '^Orvessa||') || fail "Windows lists no window Orvessa: $(probe)"
+  [[ $line == "Orvessa||min |-|$wx,$wy,$ww,$wh|enabled" ]] || fail "the main window is not as laid out: $line"
+  ((2 * wx - (screen_w - ww) <= 4 && (screen_w - ww) - 2 * wx <= 4 &&
+    2 * wy - (screen_h - wh) <= 4 && (screen_h - wh) - 2 * wy <= 4)) ||
+    fail "the frame at $wx,$wy, ${ww}x$wh, is not centred on the ${screen_w}x$screen_h screen"
+  local border=$(((ww - 480) / 2))
+  cx=$((wx + border)) cy=$((wy + wh - 335 - border))
+  echo "  window Orvessa: minimize, no maximize, frame ${ww}x$wh at $wx,$wy, centred"
+  # Decimal to H M S: Edit1 and its Result button take the mouse only.
+  click $((16 + 36)) $((menu_bar + 56 + 12))
+  typed "$degrees"
+  click $((16 + 28)) $((menu_bar + 88 + 12))
+  # The keyboard flow of the help text, from the hours box.
+  click $((248 + 32)) $((menu_bar + 56 + 12))
+  typed 8; keys Tab; typed 13; keys Tab; typed "$seconds"; keys Tab Return
+  keys Tab Return
+  keys Tab; typed 45; keys Tab; typed 30; keys Tab; typed 0
+  keys Tab Return
+  keys Tab Return
+  keys Tab Return
+  wait_for 50 clipboard_is "$corner" || fail "the clipboard holds '$(clipboard)', not '$corner'"
+  echo "  Copy: '$(clipboard)'"
+  sleep 0.5
+  "$grab" "$wx" "$wy" "$ww" "$wh" "$work/main-$locale.png"
+  # Instructions: topmost, its outer corner 100 px up and left of the main
+  # window's; Enter on its focused OK hides it. The About box the same way.
+  keys alt+i
+  wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window"
+  # Owned by the main window (no task-bar button), no minimize or maximize
+  # button, topmost, 100 px up and left.
+  line=$(probe | grep '^Instructions|') || fail "Windows lists no window Instructions"
+  [[ $line == "Instructions|Orvessa|-|topmost|$((wx - 100)),$((wy - 100)),"* ]] ||
+    fail "the Instructions window is not as laid out: $line"
+  "$grab" 0 0 "$screen_w" "$screen_h" "$work/instructions-$locale.png"
+  keys Return
+  wait_for 50 eval '! shown Instructions' || fail "Enter did not close the Instructions window"
+  keys alt+a
+  wait_for 50 shown About || fail "Alt+A showed no About box"
+  line=$(probe | grep '^About|') || fail "Windows lists no window About"
+  [[ $line == "About|Orvessa|-|-|"*"|enabled" ]] || fail "the About box is not as laid out: $line"
+  probe | grep '^Orvessa||.*|disabled$' > /dev/null || fail "the main window takes input while the About box is open"
+  "$grab" 0 0 "$screen_w" "$screen_h" "$work/about-$locale.png"
+  keys Return
+  wait_for 50 eval '! shown About' || fail "Enter did not close the About box"
+  echo "  Instructions: owned, topmost, no minimize or maximize, at the main window's corner - 100 px; About: owned, modal; both closed by Enter"
+  # A text that is not a number: the error box, captioned Orvessa, over the
+  # window; Ctrl+C in a Windows message box copies its caption and text.
+  click $((16 + 36)) $((menu_bar + 56 + 12))
+  keys ctrl+a; typed "12x"
+  click $((16 + 28)) $((menu_bar + 88 + 12))
+  error_box_shown() { probe | grep '^Orvessa|Orvessa|' > /dev/null; }
+  wait_for 100 error_box_shown || fail "no error box"
+  # Owned by the main window and topmost, so in front of Instructions too.
+  line=$(probe | grep '^Orvessa|Orvessa|')
+  [[ $line == "Orvessa|Orvessa|-|topmost|"*"|enabled" ]] || fail "the error box is not as laid out: $line"
+  probe | grep '^Orvessa||.*|disabled$' > /dev/null || fail "the main window takes input while the error box is open"
+  keys ctrl+c
+  wait_for 50 eval '[[ $(clipboard) == *"is not a valid floating point value."* ]]' ||
+    fail "no error box text on the clipboard: '$(clipboard)'"
+  clipboard | tr -d '\r' | grep -x "Orvessa" > /dev/null || fail "the error box's caption is not Orvessa"
+  echo "  error box: owned, topmost, modal, $(clipboard | tr -d '\r' | grep 'valid')"
+  keys Return
+  sleep 0.3
+  # Closing the main window ends the program with 0.
+  xdotool windowactivate --sync "$main" 2> /dev/null || true
+  keys alt+F4
+  local code=0
+  wait "$app" || code=$?
+  ((code == 0)) || fail "closing the window gave exit code $code"
+  echo "  closed: exit code 0"
+}
+gui_run C 123.456 49 "123.4542, -45.5000"
+cp "$work/main-C.png" docs/windows_main_window.png
+# 49,4 s reads as 49.4 only with the comma: 123.455833... degrees, written
+# 123,4558 in the panel and with a point in the corner string.
+gui_run de_DE.UTF-8 123,456 49,4 "123.4558, -45.5000"
+
+# 3, continued: the uninstaller leaves nothing behind. It copies itself
+# away and returns at once, so the removal is waited for.
+step "3. uninstall"
+"$wine" "$inst/uninstall.exe" /S > "$work/uninstall.log" 2>&1 || fail "the uninstaller ended with $?"
+uninstalled() { [[ ! -e $inst && ! -e $menu/Orvessa.lnk ]] && ! "$wine" reg query "$key" > /dev/null 2>&1; }
+if ! wait_for 300 uninstalled; then
+  [[ ! -e $inst ]] || fail "left behind: $(cd "$inst" && find . | tr '\n' ' ')"
+  [[ ! -e $menu/Orvessa.lnk ]] || fail "the shortcut is left behind"
+  fail "the registration is left behind"
+fi
+echo "  $inst, the shortcut and the registration are gone"
+step "all passed; the picture is docs/windows_main_window.png"

@@ -1,0 +1,50 @@
+// What the windows ask of the desktop's window manager beyond Qt's window
+// flags: the frame it will draw that Qt does not count yet at a window's
+// first showing, its name, and a window's type. Built for the platform Qt
+// runs on: X11 asks the X window manager; on Windows Qt's flags and its own
+// frame arithmetic already do the job, and these find and do nothing.
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QString>
+#include <initializer_list>
+#include <optional>
+
+class QWindow;
+
+namespace orvessa::wm {
+
+// The frame (left, top, right, bottom) that the window manager will put
+// around the native window of `window` and that Qt does not count yet, so
+// that neither frameSize() nor move() includes it: under X, asked before
+// the window is mapped (openbox -> 1, 20, 1, 1 for a titled window).
+// Nothing when Qt counts the whole frame already (Windows, where Qt knows
+// the frame from the moment it creates the native window) or there is no
+// window manager that answers.
+std::optional<QMargins> FrameExtentsBeforeMapping(QWindow* window);
+
+// The running window manager's name, "Openbox" say; empty when there is
+// none or it gives none, and on Windows.
+QString WindowManagerName();
+
+// Replaces the window's type with `types`, the preferred one first
+// ("_NET_WM_WINDOW_TYPE_DIALOG", ...); takes effect when the window is next
+// mapped. Nothing on Windows, where Qt's flags choose the frame's buttons.
+void SetWindowTypes(QWindow* window, std::initializer_list<const char*> types);
+
+// Asks that the window have no task bar entry of its own, for a window
+// about to be shown. Nothing on Windows, where an owned window has none.
+void KeepOffTaskBar(QWindow* window);
+
+// Takes the window's icon off its caption; the window keeps its icon for Qt.
+void ShowNoIconInCaption(QWindow* window);
+
+// Moves the outer frame of `window` to `offset` (Qt's pixels) from the
+// outer frame of `anchor`, counted in the screen's pixels, after
+// QWindow::setFramePosition has placed it. False, and nothing done, where
+// setFramePosition places the frame exactly already (Windows) or the
+// anchor's frame is not known.
+bool MoveFrameBeside(QWindow* window, QWindow* anchor, QPoint offset);
+
+}  // namespace orvessa::wm
