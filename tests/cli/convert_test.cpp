@@ -193,7 +193,7 @@ std::vector<Case> LongTextCases() {
   // value.", of which the last 500 bytes are 461 7s, "x" and the 38 bytes of
   // the tail.
   const std::string tail = "' is not a valid floating point value.";
-  const std::string sevensQuoted = "'" + std::string(498, '7') + "\u2026" + std::string(461, '7') + "x" + tail;
+  const std::string sevensQuoted = std::string("'").append(498, '7').append("\u2026").append(461, '7').append("x").append(tail);
   // After "'a", three-byte characters: byte 499 is inside one, so the head
   // stops before it, at 497 bytes ("'a" and 165 of them); byte 500 from the
   // end begins one.

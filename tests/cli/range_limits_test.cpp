@@ -26,7 +26,7 @@ TEST(RangeLimits, AreTheCoresLimits) {
   EXPECT_FALSE(DecimalToDMS(N(kPole)).rangeFailure);
   EXPECT_FALSE(DecimalToDMS(N(-kPole)).rangeFailure);
   EXPECT_TRUE(DecimalToDMS(Past(kPole)).rangeFailure);
-  EXPECT_TRUE(DecimalToDMS("-" + Past(kPole)).rangeFailure);
+  EXPECT_TRUE(DecimalToDMS(std::string("-").append(Past(kPole))).rangeFailure);
 
   const std::string last = N(kLastMinuteOrSecond), pastLast = Past(kLastMinuteOrSecond);
   EXPECT_FALSE(HMSToDecimal(N(kFullDay), "0", "0").rangeFailure);
