@@ -27,8 +27,13 @@ char kX11Platform[] = "xcb";
 // one on top or choose a dialog's buttons. So when the user has chosen no
 // platform (QT_QPA_PLATFORM unset or empty) and an X display is there
 // (DISPLAY, XWayland in a Wayland session), the program runs on X11.
+// On Windows there is one platform, whatever DISPLAY says (Wine sets it).
 bool RunsOnX11ByChoiceOfItsOwn() {
+#ifdef _WIN32
+  return false;
+#else
   return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+#endif
 }
 
 // Steps after the application object: the main window, then the loop; the

@@ -201,8 +201,10 @@ std::vector<Case> LongTextCases() {
   for (int i = 0; i < 2000; ++i) euros += "\u20AC";
   for (int i = 0; i < 165; ++i) eurosHead += "\u20AC";
   for (int i = 0; i < 154; ++i) eurosTail += "\u20AC";  // 462 bytes, then the tail's 38
+  // The operand's 20,001 characters stay within the 32,767 of a Windows
+  // command line.
   return {
-      {"operand_quoted_elided", {"hms", std::string(100000, '7') + "x"}, "", "C", "", Err(sevensQuoted),
+      {"operand_quoted_elided", {"hms", std::string(20000, '7') + "x"}, "", "C", "", Err(sevensQuoted),
        kNotANumber},
       {"batch_line_quoted_elided", {}, "hms " + std::string(900000, '7') + "x\nhms 0\n", "C", "\n0h 0m 0s\n",
        LineErr(1, sevensQuoted), kNotANumber},
@@ -230,6 +232,9 @@ TEST(ConvertLongText, QuotesElidedAndPassesOverLongLines) {
   }
 }
 
+// POSIX only: the input is a memory file and the peak memory comes from
+// the child's rusage.
+#ifndef _WIN32
 // However long a line, the converter holds no more than a megabyte or two
 // of it: a 64 MiB line costs little more memory than a short one (before,
 // it cost five times its length).
@@ -248,6 +253,7 @@ TEST(ConvertInformation, MemoryStaysBoundedWhateverTheLineLength) {
   EXPECT_EQ(run.code, kUsage);
   EXPECT_LT(run.peakKiB - base.peakKiB, 16 * 1024) << run.peakKiB << " KiB against " << base.peakKiB;
 }
+#endif  // _WIN32
 
 // What a corner a word short is told: the texture module also reads corners
 // as they are pasted, and says which forms it takes.
