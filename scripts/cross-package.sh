@@ -55,7 +55,9 @@ echo "cross-package: $arch"
 scripts/debian-root.sh --run "$root" bash -euc '
   arch=$1 jobs=$2 build=/src/build-$1
   cd /src
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # The flags of the x86 package without -g: the package is stripped
+  # anyway, and debug information costs a fifth of the CPU time here.
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
         -DCMAKE_TOOLCHAIN_FILE=cmake/cross-multiarch.cmake -DORVESSA_CROSS_ARCH="$arch" \
         -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
   cmake --build "$build" -j "$jobs"
