@@ -81,7 +81,8 @@ EOF
     LC_ALL=C QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=qt.widgets.painting.info=true \
     orvessa > "$log/orvessa.log" 2>&1 &
   pid=$!
-  painted='Flushing QRegion\(0,0 [0-9]+x[0-9]+\) of orvessa::TForm1\(0x[0-9a-f]+, name="Form1"\)'
+  # Qt 6.4 names the window; Qt 6.8 says "top level", the only one shown.
+  painted='Flushing (QRegion\(0,0 [0-9]+x[0-9]+\) of orvessa::TForm1\(0x[0-9a-f]+, name="Form1"\)|top level QRegion\(0,0 [0-9]+x[0-9]+\) )'
   for _ in $(seq 100); do
     grep -Eq "$painted" "$log/orvessa.log" && break
     kill -0 "$pid" 2> /dev/null || break
