@@ -35,20 +35,7 @@ tarball=$(scripts/debian-root.sh bookworm amd64,arm64,armhf "${packages[@]}")
 dir=build-pi
 root=$dir/root
 
-sources=$(git ls-files -z | LC_ALL=C sort -z | xargs -0 sha256sum 2> /dev/null | sha256sum | cut -c1-16)
-stamp="$(basename "$tarball") $sources"
-if [[ -f $dir/stamp && $(< "$dir/stamp") == "$stamp" && -d $root/src ]]; then
-  echo "cross-package: building on in $root"
-else
-  rm -rf "$dir"
-  mkdir -p "$root"
-  start=$(date +%s)
-  tar -C "$root" -xf "$tarball"
-  mkdir "$root/src"
-  git ls-files -z | tar --null -T - --ignore-failed-read -cf - | tar -C "$root/src" -xf -
-  echo "$stamp" > "$dir/stamp"
-  echo "cross-package: root unpacked and sources copied in $(( $(date +%s) - start )) s"
-fi
+scripts/debian-root.sh --unpack "$tarball" "$dir" reuse
 
 start=$(date +%s)
 echo "cross-package: $arch"

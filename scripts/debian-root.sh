@@ -3,6 +3,7 @@
 # outside the checkout, keyed by the suite, the architectures and the
 # packages in it; a second call with the same three only names the tarball.
 #   scripts/debian-root.sh SUITE [ARCHES] [PACKAGE ...]   prints the tarball
+#   scripts/debian-root.sh --unpack TARBALL DIR [reuse]   unpacks it with the sources
 #   scripts/debian-root.sh --run DIR COMMAND ...          runs in an unpacked root
 # SUITE: bookworm, trixie or forky (Debian testing). ARCHES: comma-separated,
 # the first the root's own (default amd64); the others become foreign
@@ -16,6 +17,30 @@
 set -euo pipefail
 
 [[ $(id -u) -eq 0 ]] || { echo "debian-root: needs root (mmdebstrap's root mode, chroot and mounts)" >&2; exit 1; }
+
+# --unpack TARBALL DIR [reuse]: the root into DIR/root, and a copy of the
+# checkout's tracked files (no build folder, nothing untracked) into its
+# /src. With "reuse", a DIR/root whose copy was made from the same tarball
+# and the same contents of those files is kept as it is, builds and all.
+if [[ ${1:-} == --unpack ]]; then
+  tarball=$2 dir=$(realpath -m "$3") reuse=${4:-}
+  cd "$(dirname "$0")/.."
+  sources=$(git ls-files -z | LC_ALL=C sort -z | xargs -0 sha256sum 2> /dev/null | sha256sum | cut -c1-16)
+  stamp="$(basename "$tarball") $sources"
+  if [[ -n $reuse && -f $dir/stamp && $(< "$dir/stamp") == "$stamp" && -d $dir/root/src ]]; then
+    echo "debian-root: building on in $dir/root"
+    exit 0
+  fi
+  start=$(date +%s)
+  rm -rf "$dir"
+  mkdir -p "$dir/root"
+  tar -C "$dir/root" -xf "$tarball"
+  mkdir "$dir/root/src"
+  git ls-files -z | tar --null -T - --ignore-failed-read -cf - | tar -C "$dir/root/src" -xf -
+  echo "$stamp" > "$dir/stamp"
+  echo "debian-root: root unpacked into $dir/root and sources copied in $(( $(date +%s) - start )) s"
+  exit 0
+fi
 
 if [[ ${1:-} == --run ]]; then
   root=$(realpath "$2"); shift 2

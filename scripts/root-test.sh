@@ -21,22 +21,9 @@ read -r -a packages <<< "$(scripts/install-deps.sh --list "$suite" build test pa
 tarball=$(scripts/debian-root.sh "$suite" amd64 "${packages[@]}")
 root=$dir/root
 
-# What the copy in the root was made from: the root's tarball and every
-# tracked file's content as it stands in the work tree.
-sources=$(git ls-files -z | LC_ALL=C sort -z | xargs -0 sha256sum 2> /dev/null | sha256sum | cut -c1-16)
-stamp="$(basename "$tarball") $sources"
-if [[ ${targets[*]} == package && -f $dir/stamp && $(< "$dir/stamp") == "$stamp" && -d $root/src ]]; then
-  echo "root-test: $suite: building on in $root"
-else
-  rm -rf "$dir"
-  mkdir -p "$root"
-  start=$(date +%s)
-  tar -C "$root" -xf "$tarball"
-  mkdir "$root/src"
-  git ls-files -z | tar --null -T - --ignore-failed-read -cf - | tar -C "$root/src" -xf -
-  echo "$stamp" > "$dir/stamp"
-  echo "root-test: $suite: root unpacked and sources copied in $(( $(date +%s) - start )) s"
-fi
+reuse=
+[[ ${targets[*]} == package ]] && reuse=reuse
+scripts/debian-root.sh --unpack "$tarball" "$dir" $reuse
 
 for target in "${targets[@]}"; do
   start=$(date +%s)
