@@ -3,6 +3,11 @@
 # folder, so that several builds can live side by side.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# The builds print nothing but what matters: no "Entering directory" lines
+# from the make that CMake runs under this one, no build progress (the
+# build's output is shown when it fails), and of ctest's report the
+# failures and the summary.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test bench fuzz sanitize cross package package-test clean
 .PHONY: test-trixie test-forky package-trixie
@@ -12,6 +17,11 @@ preset = cmake --preset $(1) -B $(BUILD) > /dev/null
 # $(call preset_once,NAME): the same, unless $(BUILD) is configured already;
 # then it keeps its preset (`make run` after `make test` reuses that build).
 preset_once = test -f $(BUILD)/CMakeCache.txt || $(call preset,$(1))
+# $(call quietly,COMMAND): COMMAND's output goes to $(BUILD)/make.log, and
+# is shown only when COMMAND fails.
+quietly = $(1) > $(BUILD)/make.log 2>&1 || { cat $(BUILD)/make.log >&2; exit 1; }
+# ctest's lines for each test that started or passed, and its preamble.
+ctest_chatter = ^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +\#[0-9]+: .* Passed +[0-9.]+ sec$$|^Test project |^Internal ctest changing
 
 all: build
 
@@ -23,7 +33,7 @@ configure: deps
 	@$(call preset_once,default)
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(call quietly,cmake --build $(BUILD) -j $(JOBS))
 
 run: build
 	@exec $(BUILD)/app/orvessa
@@ -33,8 +43,9 @@ run: build
 test:
 	@scripts/install-deps.sh build test
 	@$(call preset,ci)
-	@cmake --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(call quietly,cmake --build $(BUILD) -j $(JOBS))
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) > $(BUILD)/ctest.log 2>&1 || status=$$?; \
+	  grep -v -E '$(ctest_chatter)' $(BUILD)/ctest.log; exit $$status
 
 # The benchmarks and the whole-program measurements, with the ratio table;
 # never part of `make test`, which only builds them.

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QMessageBox>
+#include <QtGlobal>
 #include <QString>
 #include <QTimer>
 #include <cstdio>
@@ -8,9 +9,7 @@
 
 #include "app/session_signals.h"
 #include "app/startup_messages.h"
-#include "ui/about_box.h"
 #include "ui/application.h"
-#include "ui/instructions_window.h"
 #include "ui/long_text_caret.h"
 #include "ui/main_window.h"
 
@@ -20,14 +19,24 @@ namespace {
 
 // Qt's name for the program when the system gives it none.
 char kProgramName[] = "orvessa";
+char kPlatformOption[] = "-platform";
+char kX11Platform[] = "xcb";
 
-// Steps after the application object: the windows, then the loop. Start-up
-// ends once the loop has taken its first turn, with the main window shown.
+// In a Wayland session Qt runs natively on Wayland once its wayland plugin
+// is installed, and there a client cannot centre or place its windows, keep
+// one on top or choose a dialog's buttons. So when the user has chosen no
+// platform (QT_QPA_PLATFORM unset or empty) and an X display is there
+// (DISPLAY, XWayland in a Wayland session), the program runs on X11.
+bool RunsOnX11ByChoiceOfItsOwn() {
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+// Steps after the application object: the main window, then the loop; the
+// main window makes the Instructions window and the About box at their
+// first showing. Start-up ends once the loop has taken its first turn, with
+// the main window shown.
 int CreateWindowsAndRun(Application& app, StartupMessages& startup) {
   TForm1 form1;
-  TForm2 form2(&form1);
-  TAboutform aboutform(&form1);
-  form1.SetSecondaryWindows(&form2, &aboutform);
   form1.show();
   QTimer::singleShot(0, &app, [&startup] { startup.End(); });
   return app.exec();
@@ -39,10 +48,15 @@ int RunProgram(int argc, char** argv) {
   StartupMessages startup;
   // The program takes no command line, so Qt's own options (-title,
   // -geometry, -platform, -style, -reverse, ...) must not take effect: Qt
-  // sees the program's name only. The environment (DISPLAY, QT_QPA_PLATFORM,
-  // the locale) still applies.
+  // sees the program's name only, and the platform the program picks. The
+  // environment (DISPLAY, QT_QPA_PLATFORM, the locale) still applies.
   int qt_argc = 1;
-  char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName, nullptr};
+  char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName, nullptr, nullptr,
+                     nullptr};
+  if (RunsOnX11ByChoiceOfItsOwn()) {
+    qt_argv[qt_argc++] = kPlatformOption;
+    qt_argv[qt_argc++] = kX11Platform;
+  }
   Application app(qt_argc, qt_argv);
 
   LongTextCaret long_text_caret;

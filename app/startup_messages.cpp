@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace orvessa {
 
@@ -15,39 +19,90 @@ namespace {
 constexpr std::string_view kPlatformCategory = "qt.qpa";
 // What the X platform says when it has no display name to connect to.
 constexpr std::string_view kNoDisplayName = "could not connect to display";
+// What Qt says when a Wayland session asks for its wayland plugin and
+// Debian's qt6-wayland, which holds it, is not installed.
+constexpr std::string_view kNoWaylandPlugin = "Could not find the Qt platform plugin \"wayland\"";
+// How the platforms report a connection to the display that broke, just
+// before they end the process.
+constexpr std::string_view kX11ConnectionBroke = "The X11 connection broke";
+constexpr std::array<std::string_view, 2> kWaylandConnectionBroke{
+    "The Wayland connection broke", "The Wayland connection experienced a fatal error"};
+// Qt's notices of a default it fell back to; nothing is wrong then.
+constexpr std::array<std::string_view, 1> kNoticesWithoutAction{
+    "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "};
 
 std::mutex held_mutex;
 std::vector<HeldMessage> held;
+bool holding = false;
 QtMessageHandler previous_handler = nullptr;
 
 std::string FirstLine(std::string_view text) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
-void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  std::lock_guard lock(held_mutex);
-  if (type != QtFatalMsg) {
-    held.push_back({type, context.category ? context.category : "", text.toStdString()});
-    return;
+// The one line and the exit. The Wayland platform's threads may both see a
+// broken connection: the first to get here says so, any other waits for
+// the exit.
+void Fail(const std::string& line) {
+  static std::atomic_flag failing;
+  if (failing.test_and_set()) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
-  const std::string cause =
-      StartupFailureCause(text.toStdString(), held, qgetenv("DISPLAY").toStdString());
-  std::fprintf(stderr, "orvessa: cannot start: %s\n", cause.c_str());
+  std::fprintf(stderr, "orvessa: %s\n", line.c_str());
   std::fflush(stderr);
   std::_Exit(1);
+}
+
+void PassOn(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (previous_handler) {
+    previous_handler(type, context, text);
+  } else {
+    qt_message_output(type, context, text);
+  }
+}
+
+void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  const std::string utf8 = text.toStdString();
+  if (const auto line = DisplayLossLine(utf8, qgetenv("DISPLAY").toStdString(),
+                                        qgetenv("WAYLAND_DISPLAY").toStdString())) {
+    Fail(*line);
+  }
+  if (IsNoticeWithoutAction(utf8)) return;
+  {
+    std::lock_guard lock(held_mutex);
+    if (holding && type != QtFatalMsg) {
+      held.push_back({type, context.category ? context.category : "", utf8});
+      return;
+    }
+    if (holding) {
+      const DisplaySettings settings{qgetenv("DISPLAY").toStdString(),
+                                     qgetenv("QT_QPA_PLATFORM").toStdString()};
+      Fail("cannot start: " + StartupFailureCause(utf8, held, settings));
+    }
+  }
+  PassOn(type, context, text);
 }
 
 }  // namespace
 
 std::string StartupFailureCause(std::string_view fatal, const std::vector<HeldMessage>& held,
-                                std::string_view display) {
+                                const DisplaySettings& settings) {
   for (const HeldMessage& message : held) {
     const bool warning = message.type == QtWarningMsg || message.type == QtCriticalMsg;
     if (!warning || !message.category.starts_with(kPlatformCategory)) continue;
     std::string cause = FirstLine(message.text);
+    if (cause.starts_with(kNoWaylandPlugin)) {
+      // Without a platform chosen, the session asked for Wayland, not the user.
+      if (settings.chosen_platform.empty() && settings.display.empty()) {
+        return "no display to open: DISPLAY is not set and Qt's Wayland plugin is not installed; "
+               "install qt6-wayland, or start Orvessa in an X11 session";
+      }
+      return "Qt's Wayland plugin is not installed; install qt6-wayland, or unset "
+             "QT_QPA_PLATFORM to run on X11";
+    }
     // The platform names the display it tried; with DISPLAY unset the name is empty.
     while (cause.ends_with(' ')) cause.pop_back();
-    if (cause == kNoDisplayName && display.empty()) {
+    if (cause == kNoDisplayName && settings.display.empty()) {
       return "could not connect to a display: DISPLAY is not set";
     }
     return cause;
@@ -55,20 +110,45 @@ std::string StartupFailureCause(std::string_view fatal, const std::vector<HeldMe
   return FirstLine(fatal);
 }
 
+std::optional<std::string> DisplayLossLine(std::string_view text, std::string_view x11_display,
+                                           std::string_view wayland_display) {
+  if (text.starts_with(kX11ConnectionBroke)) {
+    return "lost the connection to display " + std::string(x11_display);
+  }
+  for (const std::string_view broke : kWaylandConnectionBroke) {
+    if (!text.starts_with(broke)) continue;
+    // libwayland's default when WAYLAND_DISPLAY is unset.
+    const std::string name(wayland_display.empty() ? "wayland-0" : wayland_display);
+    return "lost the connection to the Wayland display " + name;
+  }
+  return std::nullopt;
+}
+
+bool IsNoticeWithoutAction(std::string_view text) {
+  for (const std::string_view notice : kNoticesWithoutAction) {
+    if (text.starts_with(notice)) return true;
+  }
+  return false;
+}
+
 StartupMessages::StartupMessages() {
   std::lock_guard lock(held_mutex);
   held.clear();
-  previous_handler = qInstallMessageHandler(HoldOrFail);
+  holding = true;
+  previous_handler = qInstallMessageHandler(Handle);
 }
 
-StartupMessages::~StartupMessages() { End(); }
+StartupMessages::~StartupMessages() {
+  End();
+  qInstallMessageHandler(previous_handler);
+}
 
 std::vector<HeldMessage> StartupMessages::Finish() {
   if (ended_) return {};
   ended_ = true;
   std::vector<HeldMessage> messages;
   std::lock_guard lock(held_mutex);
-  qInstallMessageHandler(previous_handler);
+  holding = false;
   messages.swap(held);
   return messages;
 }
@@ -76,12 +156,7 @@ std::vector<HeldMessage> StartupMessages::Finish() {
 void StartupMessages::End() {
   for (const HeldMessage& message : Finish()) {
     const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
-    const QString text = QString::fromStdString(message.text);
-    if (previous_handler) {
-      previous_handler(message.type, context, text);
-    } else {
-      qt_message_output(message.type, context, text);
-    }
+    PassOn(message.type, context, QString::fromStdString(message.text));
   }
 }
 

@@ -15,10 +15,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/control_table.h"
-#include "ui/instructions_window.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -28,15 +26,10 @@ using namespace orvessa;
 // The size of text a user can paste into a box in one go.
 constexpr int kMegabyte = 1 << 20;
 
-// The three windows as start-up makes them, the main one shown.
+// The main window as start-up makes it, shown.
 struct Windows {
-  Windows() {
-    form1.SetSecondaryWindows(&form2, &about);
-    form1.show();
-  }
+  Windows() { form1.show(); }
   TForm1 form1;
-  TForm2 form2{&form1};
-  TAboutform about{&form1};
 };
 
 void Click(QWidget* window, const char* button) {

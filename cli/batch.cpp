@@ -16,6 +16,8 @@ namespace orvessa::cli {
 
 namespace {
 
+const std::string kLineTooLong = LineReader::TooLongMessage();
+
 ExitCode ReadFailure(ExitCode code, int error) {
   Report(std::string("cannot read standard input: ") + std::strerror(error));
   return Worse(code, ExitCode::kInputOutput);
@@ -33,7 +35,15 @@ ExitCode RunBatch(int in, Output& out) {
   std::vector<std::string_view> words;
   ExitCode code = ExitCode::kSuccess;
   std::string_view line;
-  for (std::size_t number = 1; reader.Next(line); ++number) {
+  // Once a write has failed no result can reach its reader: the run stops
+  // there, and the converter's end reports the failure once.
+  for (std::size_t number = 1; out.error() == 0 && reader.Next(line); ++number) {
+    if (reader.tooLong()) {
+      ReportLine(number, kLineTooLong);
+      code = Worse(code, ExitCode::kUsage);
+      out.Line({});
+      continue;
+    }
     SplitWords(line, words);
     if (words.empty()) {
       out.Line({});
@@ -44,6 +54,7 @@ ExitCode RunBatch(int in, Output& out) {
     if (!outcome.message.empty()) ReportLine(number, outcome.message);
     out.Line(outcome.text);
   }
+  if (out.error() != 0) return Worse(code, ExitCode::kInputOutput);
   return reader.error() != 0 ? ReadFailure(code, reader.error()) : code;
 }
 
@@ -56,13 +67,19 @@ ExitCode RunTexture(int in, Output& out) {
   std::string_view line;
   for (std::size_t number = 1; reader.Next(line); ++number) {
     SplitWords(line, words);
-    if (words.empty()) continue;
+    if (words.empty() && !reader.tooLong()) continue;
     if (count == corners.size()) {
       ReportLine(number, "a texture has four corners; this would be a fifth");
       code = Worse(code, ExitCode::kUsage);
       continue;
     }
     const std::string corner = std::string(kCornerNames[count]) + " corner: ";
+    if (reader.tooLong()) {
+      ReportLine(number, corner + kLineTooLong);
+      code = Worse(code, ExitCode::kUsage);
+      ++count;
+      continue;
+    }
     if (words.size() != kCornerOperands) {
       ReportLine(number, corner + "H M S SIGN D M S takes 7 words, not " + std::to_string(words.size()));
       code = Worse(code, ExitCode::kUsage);

@@ -13,7 +13,8 @@ class Output;
 // "Error"; a line whose text is not a number, or that is no command, writes
 // an empty line and says why on standard error, with its line number; a
 // blank line writes a blank line. Goes on to the end and returns the worst
-// code of all lines.
+// code of all lines; a failed write to `out` ends the run at once with
+// kInputOutput, leaving the message to the caller.
 ExitCode RunBatch(int in, Output& out);
 
 // Four lines "H M S SIGN D M S" (blank lines skipped), the corners of the

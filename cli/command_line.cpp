@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "locale/decimal_separator.h"
+
 namespace orvessa::cli {
 
 namespace {
@@ -7,16 +9,9 @@ namespace {
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kSeparatorOption = "--separator";
 
-// A separator must not be read as part of a number's other pieces, nor
-// split a batch line: one printable ASCII character that is no digit, sign,
-// exponent letter or blank.
-bool CanSeparate(std::string_view text) {
-  if (text.size() != 1) return false;
-  const char c = text.front();
-  const bool printable = c > ' ' && c < 0x7F;
-  const bool inNumbers = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E';
-  return printable && !inNumbers;
-}
+// The same rule as for the locale's separator: one ASCII punctuation
+// character other than a sign.
+bool IsSeparator(std::string_view text) { return text.size() == 1 && CanSeparate(text.front()); }
 
 Invocation Failed(std::string error) {
   Invocation faulty;
@@ -51,11 +46,20 @@ Invocation ReadCommandLine(const std::vector<std::string_view>& arguments) {
       } else {
         value = word.substr(kSeparatorOption.size() + 1);
       }
-      if (!CanSeparate(value)) {
-        return Failed("the separator is one printable character other than a digit, '+', '-', 'e' or 'E', not '" +
+      if (!IsSeparator(value)) {
+        return Failed("the separator is one punctuation character other than '+' or '-', not '" +
                       std::string(value) + "'");
       }
       invocation.separator = value.front();
+    } else if (const auto name = TextureOptionName(word)) {
+      // "--wcs FILE" or "--wcs=FILE".
+      if (word.size() > name->size()) {
+        invocation.textureOptions.push_back({*name, word.substr(name->size() + 1)});
+      } else if (++i == arguments.size()) {
+        return Failed("option '" + std::string(*name) + "' needs a value");
+      } else {
+        invocation.textureOptions.push_back({*name, arguments[i]});
+      }
     } else {
       return Failed("unknown option '" + std::string(word) + "'");
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/texture_options.h"
+
 namespace orvessa::cli {
 
 struct Invocation {
@@ -19,6 +21,8 @@ struct Invocation {
   std::optional<char> separator;
   // The command and its operands; empty for a batch from standard input.
   std::vector<std::string_view> words;
+  // The texture command's options (--wcs FILE, ...), in order.
+  std::vector<TextureOption> textureOptions;
   // What is wrong, for kUsageError.
   std::string error;
 };

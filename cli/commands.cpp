@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cli/range_limits.h"
 #include "core/conversions.h"
 #include "core/errors.h"
 
@@ -11,12 +12,10 @@ namespace orvessa::cli {
 namespace {
 
 // What each conversion accepts, for the message of a range failure.
-constexpr std::string_view kRightAscensionDegrees = "right ascension takes 0 to 360 degrees";
-constexpr std::string_view kDeclinationDegrees = "declination takes -90 to 90 degrees";
-constexpr std::string_view kHoursMinutesSeconds =
-    "right ascension takes 0 to 24 hours and 0 to 59 minutes and seconds, 24 h only with 0 m 0 s";
-constexpr std::string_view kDegreesMinutesSeconds =
-    "declination takes 0 to 90 degrees and 0 to 59 arcminutes and arcseconds, 90 only with 0' 0\"";
+const std::string kRightAscensionDegrees = "right ascension takes " + RightAscensionDegrees();
+const std::string kDeclinationDegrees = "declination takes " + DeclinationDegrees();
+const std::string kHoursMinutesSeconds = "right ascension takes " + HoursMinutesSeconds();
+const std::string kDegreesMinutesSeconds = "declination takes " + DegreesMinutesSeconds();
 
 // Runs one core conversion; a parse failure becomes the message of the
 // error box, a range failure keeps its "Error" text.

@@ -1,6 +1,5 @@
 #include "cli/converter.h"
 
-#include <QLocale>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,37 +11,60 @@
 #include "cli/commands.h"
 #include "cli/diagnostics.h"
 #include "cli/output.h"
+#include "cli/range_limits.h"
+#ifdef ORVESSA_HAVE_TEXTURE
+#include "cli/texture_command.h"
+#endif
 #include "core/number_text.h"
+#include "locale/decimal_separator.h"
 #include "orvessa_version.h"
-#include "ui/decimal_separator.h"
 
 namespace orvessa::cli {
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
+constexpr std::string_view kHelpHead = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
   or:  orvessa-convert [OPTION]... texture < CORNERS
+  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
   or:  orvessa-convert [OPTION]... < COMMANDS
 Convert right ascension and declination between decimal degrees and
 sexagesimal text, writing the texts that the Orvessa windows show.
 
 Commands:
-  hms DEGREES               right ascension, 0 to 360 degrees -> 8h 13m 49s
-  dms DEGREES               declination, -90 to 90 degrees -> -45° 30' 0"
-  ra H M S                  right ascension -> degrees, 123.4542
+)";
+// After the two lines with the ranges, made from the limits.
+constexpr std::string_view kHelpRest = R"(  ra H M S                  right ascension -> degrees, 123.4542
   dec SIGN D M S            declination, SIGN + or - -> degrees, -45.5000
   corner H M S SIGN D M S   both, as a textures.json corner: 123.4542, -45.5000
   texture                   four corners "H M S SIGN D M S" from standard
                             input, one a line: bottom-left, bottom-right,
                             top-right, top-left; writes the worldCoords and
                             textureCoords of a textures.json entry
+                            (05:34:47.3 +21:56:43.4 and 5h34m47.3s
+                            +21°56′43.4″ are taken too)
+  texture --wcs FILE        the whole entry of a plate-solved picture
+
+Texture options:
+      --wcs=FILE            plate solution: astrometry.net's .wcs, a FITS
+                            image, or header cards as text
+      --image=NAME          the picture (imageUrl); its size is checked
+      --name=SHORT          shortName (default: the picture's name)
+      --credits=TEXT        imageCredits' short (also --credits-full=TEXT,
+                            --info-url=URL)
+      --rows=ORDER          top-down or bottom-up (default: ROWORDER, else
+                            top-down for .wcs and text, bottom-up for images)
+      --min-resolution=DEG  default: the picture's longest side in degrees
+      --max-brightness=V    default: 13
+      --into=FILE           put the entry into this textures.json (the old
+                            one kept as FILE.bak)
 
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.
 
 Options:
-      --separator=C   the decimal separator of typed and written numbers
+      --separator=C   the decimal separator of typed and written numbers,
+                      one punctuation character other than + or -
                       (default: the locale's, as the windows use it)
       --help          display this help and exit
       --version       output version information and exit
@@ -55,9 +77,16 @@ Exit status:
   1   a value out of range ("Error" was written)
   2   a text that is not a number
   64  a usage error: unknown command or option, wrong operands
+  65  a plate solution or textures.json that cannot be used
   74  standard input or output failed
 With several failing lines the highest status is returned.
 )";
+
+std::string HelpText() {
+  return std::string(kHelpHead) + "  hms DEGREES               right ascension, " + RightAscensionDegrees() +
+         " -> 8h 13m 49s\n" + "  dms DEGREES               declination, " + DeclinationDegrees() +
+         " -> -45\u00B0 30' 0\"\n" + std::string(kHelpRest);
+}
 
 std::string VersionText() {
   return std::string(kProgramName) + " (Orvessa) " + kVersion +
@@ -71,10 +100,21 @@ ExitCode UsageFailure(std::string_view message) {
 }
 
 // One command from the operands of the command line.
-ExitCode ConvertOperands(const std::vector<std::string_view>& words, Output& out) {
+ExitCode ConvertOperands(const Invocation& invocation, Output& out) {
+  const std::vector<std::string_view>& words = invocation.words;
   if (words.front() == "texture") {
     if (words.size() > 1) return UsageFailure("texture takes no operands; it reads its corners from standard input");
+#ifdef ORVESSA_HAVE_TEXTURE
+    return RunTextureCommand(invocation.textureOptions, STDIN_FILENO, out);
+#else
+    if (!invocation.textureOptions.empty()) {
+      return UsageFailure("this orvessa-convert is built without plate solutions and textures.json (wcslib, cfitsio)");
+    }
     return RunTexture(STDIN_FILENO, out);
+#endif
+  }
+  if (!invocation.textureOptions.empty()) {
+    return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
   const Outcome outcome = RunCommand(words);
   if (outcome.code == ExitCode::kUsage) return UsageFailure(outcome.message);
@@ -86,7 +126,7 @@ ExitCode ConvertOperands(const std::vector<std::string_view>& words, Output& out
 ExitCode Run(const Invocation& invocation, Output& out) {
   switch (invocation.action) {
     case Invocation::Action::kHelp:
-      out.Write(kHelp);
+      out.Write(HelpText());
       return ExitCode::kSuccess;
     case Invocation::Action::kVersion:
       out.Write(VersionText());
@@ -98,9 +138,16 @@ ExitCode Run(const Invocation& invocation, Output& out) {
   }
   // The locale is read only when no separator is given; QLocale needs no
   // application object for it.
-  SetDecimalSeparator(invocation.separator ? *invocation.separator : SeparatorOf(QLocale::system()));
+  if (invocation.separator) {
+    SetDecimalSeparator(*invocation.separator);
+  } else {
+    AdoptSystemSeparator();
+  }
+  if (invocation.words.empty() && !invocation.textureOptions.empty()) {
+    return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
+  }
   if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
-  return ConvertOperands(invocation.words, out);
+  return ConvertOperands(invocation, out);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "text/elision.h"
+
 namespace orvessa::cli {
 
 namespace {
@@ -14,11 +16,11 @@ void Emit(const std::string& text) {
 }  // namespace
 
 void Report(std::string_view message) {
-  Emit(std::string(kProgramName) + ": " + std::string(message) + "\n");
+  Emit(std::string(kProgramName) + ": " + ElidedUtf8(message) + "\n");
 }
 
 void ReportLine(std::size_t number, std::string_view message) {
-  Emit(std::string(kProgramName) + ": line " + std::to_string(number) + ": " + std::string(message) + "\n");
+  Emit(std::string(kProgramName) + ": line " + std::to_string(number) + ": " + ElidedUtf8(message) + "\n");
 }
 
 }  // namespace orvessa::cli

@@ -1,5 +1,7 @@
 // Messages on standard error, each one line after the program's name:
 // "orvessa-convert: line 3: 'abc' is not a valid floating point value."
+// A message longer than a thousand bytes (a long text quoted in it) shows
+// its beginning, "…" and its end, as the windows' error box does.
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,7 @@ enum class ExitCode : int {
   kRangeFailure = 1,  // "Error" was written, as the panel shows it
   kNotANumber = 2,    // a text is not a number, or too large for a double
   kUsage = 64,        // unknown command or option, wrong operands (sysexits EX_USAGE)
+  kDataError = 65,    // a plate solution or textures.json that cannot be used (sysexits EX_DATAERR)
   kInputOutput = 74,  // standard input or output failed (sysexits EX_IOERR)
 };
 

@@ -11,6 +11,8 @@ namespace {
 // One read: large enough that a million short lines take a few hundred
 // system calls, small enough to stay in the cache.
 constexpr std::size_t kBlock = 64 * 1024;
+// U+FEFF in UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 LineReader::LineReader(int fd, std::function<void()> beforeWaiting)
@@ -36,6 +38,7 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
+  tooLong_ = false;
   for (;;) {
     const char* from = buffer_.data() + lineStart_ + scanned_;
     const std::size_t rest = buffer_.size() - lineStart_ - scanned_;
@@ -47,14 +50,26 @@ bool LineReader::Next(std::string_view& line) {
       next = lineStart_ + length + 1;
     } else {
       scanned_ += rest;
+      if (scanned_ > kLongestLine) {
+        // What is held of a line too long to keep is dropped; the search
+        // for its end goes on in the blocks that follow.
+        tooLong_ = true;
+        buffer_.clear();
+        lineStart_ = 0;
+        scanned_ = 0;
+      }
       if (!atEnd_ && Fill()) continue;
       atEnd_ = true;
-      if (scanned_ == 0) return false;
+      if (scanned_ == 0 && !tooLong_) return false;
       length = scanned_;
       next = lineStart_ + length;
     }
-    line = std::string_view(buffer_.data() + lineStart_, length);
+    tooLong_ = tooLong_ || length > kLongestLine;
+    line = tooLong_ ? std::string_view() : std::string_view(buffer_.data() + lineStart_, length);
     if (line.ends_with('\r')) line.remove_suffix(1);
+    // The whole first line is in the buffer, so a mark that came in pieces is whole here.
+    if (firstLine_ && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    firstLine_ = false;
     lineStart_ = next;
     scanned_ = 0;
     return true;

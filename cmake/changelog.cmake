@@ -14,7 +14,8 @@
 #   entry line as it stands; with a Debian revision the newest release's
 #   entry is that package's ("1.2.0-1~deb13u1", for <distribution>).
 # orvessa_metainfo_releases(<var>) sets <var> to the metainfo <release>
-#   elements with their descriptions.
+#   elements, described by the user-facing notes of
+#   orvessa_read_release_notes (below).
 
 function(orvessa_read_changelog file)
   file(STRINGS "${file}" lines ENCODING UTF-8)
@@ -102,20 +103,19 @@ function(orvessa_write_debian_changelog out package maintainer)
       endforeach()
     endforeach()
     # Noon UTC of the release day, an hour later for each older release of
-    # the same day (Debian wants each entry newer than the one below it);
-    # date(1) gives the RFC 5322 form with the day of the week that Debian's
-    # changelog parser checks.
-    set(later 0)
-    set(older OFF)
-    foreach(o IN LISTS ORVESSA_RELEASES)
-      if(older AND ORVESSA_RELEASE_${o}_DATE STREQUAL ORVESSA_RELEASE_${v}_DATE)
-        math(EXPR later "${later} + 1")
-      endif()
-      if(o STREQUAL v)
-        set(older ON)
+    # the same day, so that each entry stands later than the one below it
+    # (lintian's latest-changelog-entry-without-new-date); date(1) gives the
+    # RFC 5322 form with the day of the week that Debian's parser checks.
+    set(hour 12)
+    list(FIND ORVESSA_RELEASES "${v}" index)
+    list(SUBLIST ORVESSA_RELEASES ${index} -1 older)
+    list(REMOVE_AT older 0)
+    foreach(o IN LISTS older)
+      if(ORVESSA_RELEASE_${o}_DATE STREQUAL ORVESSA_RELEASE_${v}_DATE)
+        math(EXPR hour "${hour} + 1")
       endif()
     endforeach()
-    execute_process(COMMAND date -u -R -d "${ORVESSA_RELEASE_${v}_DATE} 12:00:00 UTC + ${later} hour"
+    execute_process(COMMAND date -u -R -d "${ORVESSA_RELEASE_${v}_DATE} ${hour}:00:00 UTC"
                     OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     string(APPEND text "\n -- ${maintainer}  ${stamp}\n\n")
   endforeach()
@@ -123,20 +123,57 @@ function(orvessa_write_debian_changelog out package maintainer)
   file(WRITE "${out}" "${text}")
 endfunction()
 
+# orvessa_read_release_notes(<file>) sets ORVESSA_NOTES_<v>, the user-facing
+# notes of each release in <file> ("## 1.2.0" headings, "- " items), one
+# list item each; stops the configuration when a release of CHANGELOG.md
+# has none.
+function(orvessa_read_release_notes file)
+  file(STRINGS "${file}" lines ENCODING UTF-8)
+  set(version "")
+  set(entry "")
+  macro(flush)
+    if(version AND NOT entry STREQUAL "")
+      string(REPLACE ";" "\\;" entry "${entry}")
+      list(APPEND ORVESSA_NOTES_${version} "${entry}")
+    endif()
+    set(entry "")
+  endmacro()
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+)$")
+      flush()
+      set(version "${CMAKE_MATCH_1}")
+      set(ORVESSA_NOTES_${version} "")
+    elseif(version AND line MATCHES "^- (.+)$")
+      flush()
+      set(entry "${CMAKE_MATCH_1}")
+    elseif(version AND NOT entry STREQUAL "" AND line MATCHES "^  +(.+)$")
+      string(APPEND entry " ${CMAKE_MATCH_1}")
+    else()
+      flush()
+    endif()
+  endforeach()
+  flush()
+  foreach(v IN LISTS ORVESSA_RELEASES)
+    if("${ORVESSA_NOTES_${v}}" STREQUAL "")
+      message(FATAL_ERROR "${file}: no notes for release ${v} of CHANGELOG.md")
+    endif()
+    set(ORVESSA_NOTES_${v} "${ORVESSA_NOTES_${v}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# The releases' dates come from CHANGELOG.md, their descriptions from the
+# user-facing notes.
 function(orvessa_metainfo_releases out)
   set(xml "")
   foreach(v IN LISTS ORVESSA_RELEASES)
     string(APPEND xml "    <release version=\"${v}\" date=\"${ORVESSA_RELEASE_${v}_DATE}\">\n")
     string(APPEND xml "      <description>\n        <ul>\n")
-    foreach(s IN LISTS ORVESSA_RELEASE_${v}_SECTIONS)
-      foreach(entry IN LISTS ORVESSA_RELEASE_${v}_${s})
-        _orvessa_plain_text(entry "${entry}")
-        string(REPLACE "&" "&amp;" entry "${entry}")
-        string(REPLACE "<" "&lt;" entry "${entry}")
-        string(REPLACE ">" "&gt;" entry "${entry}")
-        string(REPLACE "\n" " " entry "${entry}")
-        string(APPEND xml "          <li>${s}: ${entry}</li>\n")
-      endforeach()
+    foreach(entry IN LISTS ORVESSA_NOTES_${v})
+      _orvessa_plain_text(entry "${entry}")
+      string(REPLACE "&" "&amp;" entry "${entry}")
+      string(REPLACE "<" "&lt;" entry "${entry}")
+      string(REPLACE ">" "&gt;" entry "${entry}")
+      string(APPEND xml "          <li>${entry}</li>\n")
     endforeach()
     string(APPEND xml "        </ul>\n      </description>\n    </release>\n")
   endforeach()

@@ -28,7 +28,10 @@ set(CMAKE_CXX_COMPILER ${triple}-g++)
 # The target's multiarch folders (/usr/lib/<triple>) come first in every
 # search.
 set(CMAKE_LIBRARY_ARCHITECTURE ${triple})
-set(PKG_CONFIG_EXECUTABLE ${triple}-pkg-config)
+# Debian 12 has no pkg-config wrapper for a cross target: the build
+# machine's pkg-config, reading the target's .pc files only.
+set(PKG_CONFIG_EXECUTABLE pkg-config)
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${triple}/pkgconfig:/usr/share/pkgconfig)
 
 # Qt's cross build takes moc and its other tools from a Qt for the build
 # machine: Debian's own qt6-base-dev beside the target's.

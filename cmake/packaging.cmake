@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/orvessa)
-set(generated ${CMAKE_BINARY_DIR}/package)
+set(generated ${PROJECT_BINARY_DIR}/package)
 
 # The copyright file in the machine-readable form (DEP-5), with the license
 # text of LICENSE as its License paragraph: every line indented by one
@@ -74,28 +74,26 @@ orvessa_write_debian_changelog(${generated}/changelog.Debian orvessa "${ORVESSA_
 install(FILES ${generated}/changelog.Debian DESTINATION ${doc_dir})
 
 # Last of all install rules (this file is included at the end of the top
-# level), what dh_strip and dh_compress would do, for whichever folder
-# installed the files: a stripped install (CPack's) also drops the
+# level), what dh_strip and dh_compress would do, to the files that this
+# install has put there, as its manifest names them so far, and to no other
+# file under the prefix: a stripped install (CPack's) also drops the
 # compiler's version note (.comment) from the programs, and the manual pages
 # and the changelog are compressed as Debian wants them, with gzip -9 and no
-# name or time stamp inside; the install manifest names the compressed files.
+# name or time stamp inside; the manifest then names the compressed files.
 set(finish [[
-  set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-  if(CMAKE_INSTALL_DO_STRIP)
-    file(GLOB programs LIST_DIRECTORIES false "${root}/@BINDIR@/*")
-    foreach(program IN LISTS programs)
-      execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment "${program}" COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
-  endif()
-  file(GLOB_RECURSE plain LIST_DIRECTORIES false "${root}/@MANDIR@/man*/*" "${root}/@DOCDIR@/changelog.Debian")
-  list(FILTER plain EXCLUDE REGEX "\\.gz$")
-  foreach(file IN LISTS plain)
-    message(STATUS "Compressing: ${file}")
-    execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
+  set(installed "${CMAKE_INSTALL_MANIFEST_FILES}")
+  foreach(listed IN LISTS installed)
     # The manifest names files without DESTDIR.
-    string(REPLACE "${root}" "${CMAKE_INSTALL_PREFIX}" listed "${file}")
-    list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES "${listed}")
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${listed}.gz")
+    set(file "$ENV{DESTDIR}${listed}")
+    file(RELATIVE_PATH under_prefix "${CMAKE_INSTALL_PREFIX}" "${listed}")
+    if(CMAKE_INSTALL_DO_STRIP AND under_prefix MATCHES "^@BINDIR@/[^/]+$")
+      execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment "${file}" COMMAND_ERROR_IS_FATAL ANY)
+    elseif(under_prefix MATCHES "^(@MANDIR@/man[^/]*/[^/]+|@DOCDIR@/changelog\\.Debian)$" AND NOT listed MATCHES "\\.gz$")
+      message(STATUS "Compressing: ${file}")
+      execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
+      list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES "${listed}")
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${listed}.gz")
+    endif()
   endforeach()
 ]])
 set(BINDIR ${CMAKE_INSTALL_BINDIR})
@@ -104,6 +102,11 @@ set(DOCDIR ${doc_dir})
 string(CONFIGURE "${finish}" finish @ONLY)
 install(CODE "${finish}")
 
+# Only a top-level build packages: a parent project that adds Orvessa with
+# add_subdirectory keeps its own CPack settings.
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvessa)
 set(CPACK_PACKAGE_VENDOR "Orvessa developers")

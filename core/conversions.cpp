@@ -207,6 +207,28 @@ ConversionResult DMSToDecimal(std::string_view signText, std::string_view degree
   return DecimalText(value, separator);
 }
 
+namespace {
+
+// A number as a decimal result label writes it: an optional "-", digits and
+// one separator ("-12,5000"). Only such a label has its separator replaced;
+// "Error", an empty label and any other text go in unchanged.
+bool IsLabelNumber(std::string_view label, char separator) {
+  if (label.starts_with('-')) label.remove_prefix(1);
+  std::size_t digits = 0, separators = 0;
+  for (const char c : label) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == separator) {
+      ++separators;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0 && separators == 1;
+}
+
+}  // namespace
+
 std::string StellariumString(std::string_view ra, std::string_view dec) {
   // textures.json is JSON, where a number always has "." and "," separates
   // numbers: "187,5000, -45,5000" would read as four numbers there.
@@ -214,6 +236,10 @@ std::string StellariumString(std::string_view ra, std::string_view dec) {
   std::string out;
   out.reserve(ra.size() + 2 + dec.size());
   const auto append = [&](std::string_view label) {
+    if (!IsLabelNumber(label, separator)) {
+      out += label;
+      return;
+    }
     for (const char c : label) out += c == separator ? '.' : c;
   };
   append(ra);

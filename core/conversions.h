@@ -47,6 +47,7 @@ ConversionResult DMSToDecimal(std::string_view sign, std::string_view degrees,
 // empty texts pass as they are.
 //   ("123.4542", "-45.5000") -> "123.4542, -45.5000"   ("", "") -> ", "
 //   separator ',': ("12,5000", "-5,2500") -> "12.5000, -5.2500"
+//   separator 'o': ("Error", "0o0000") -> "Error, 0.0000" (only numbers change)
 std::string StellariumString(std::string_view ra, std::string_view dec);
 
 }  // namespace orvessa

@@ -2,8 +2,10 @@
 # Start-up time to the first paint of the main window, and peak resident set
 # size, of the program beside the minimal Qt window (bench/minimal_window.cpp)
 # with as many widgets, both on the offscreen platform. Runs alternate, one
-# of each in turn, so that drift in the machine's speed hits both alike; the
-# medians are compared. Prints markdown table rows.
+# of each in turn, so that drift in the machine's speed hits both alike, and
+# both are pinned to the same two processors (BENCH_CPUS, a taskset list;
+# by default the first two this script may run on); the medians are
+# compared, and the minimums beside them. Prints markdown table rows.
 #   scripts/bench-startup.sh [BUILD] [RUNS]
 # PROGRAM=path measures another program in place of BUILD/app/orvessa (to
 # try the script before the program exists, e.g. against the peer itself).
@@ -20,6 +22,11 @@ for f in "$program" "$peer" "$probe"; do
 done
 
 export QT_QPA_PLATFORM=offscreen
+cpus=
+if command -v taskset >/dev/null; then
+  cpus=${BENCH_CPUS:-$(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
+    awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2) && n < 2; c++) { printf "%s%d", (n ? "," : ""), c; n++ } }')}
+fi
 # A run that never paints is stopped after this many seconds.
 readonly kDeadline=30
 
@@ -31,6 +38,8 @@ measure() {
   local target=$1 report=$work/report
   rm -f "$report"
   (
+    # Pinned before the clock starts, so that taskset's own run is not counted.
+    [[ -z $cpus ]] || taskset -cp "$cpus" "$BASHPID" >/dev/null
     export FIRST_PAINT_REPORT=$report LD_PRELOAD=$probe
     FIRST_PAINT_LAUNCHED_AT=$EPOCHREALTIME exec "$target"
   ) >/dev/null 2>&1 &
@@ -52,6 +61,9 @@ for ((i = 0; i < runs; i++)); do
   measure "$peer" >>"$work/peer"
 done
 
+minimum() {  # column $2 of file $1
+  sort -n -k"$2","$2" "$1" | awk -v c="$2" 'NR == 1 { print $c }'
+}
 median() {  # column $2 of file $1
   sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
@@ -64,5 +76,28 @@ row() {  # name, ours, theirs, unit, scale, target
 widgets_program=$(median "$work/program" 3)
 widgets_peer=$(median "$work/peer" 3)
 row "Start-up to first paint, offscreen (median of $runs)" "$(median "$work/program" 1)" "$(median "$work/peer" 1)" ms 1000 1.15
+row "Start-up to first paint, offscreen (minimum of $runs)" "$(minimum "$work/program" 1)" "$(minimum "$work/peer" 1)" ms 1000 1.15
+# Each run beside the peer's run right after it, which met the same moment
+# of the machine: the median of those ratios drifts least with the load.
+paste -d' ' "$work/program" "$work/peer" | awk '{ print $1 / $4 }' | sort -n >"$work/pairs"
+awk -v n="$runs" '{ r[NR] = $1 } END {
+  m = (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+  printf "| Start-up to first paint, offscreen (median of the %d pairs'"'"' ratios) | - | minimal QMainWindow | - | %.2f | <= 1.15 | %s |\n", n, m, (m <= 1.15) ? "yes" : "NO"
+}' "$work/pairs"
 row "Peak RSS at first paint, offscreen (median of $runs)" "$(median "$work/program" 2)" "$(median "$work/peer" 2)" MiB 1024 1.10
 echo "| Widgets at first paint | $widgets_program | minimal QMainWindow | $widgets_peer | - | - | - |"
+
+# The same start-up counted in instructions, which the machine's load does
+# not change (valgrind's callgrind, when installed; about 10 s).
+instructions() {  # target: prints the instructions executed to the first paint
+  local out=$work/callgrind
+  (
+    export FIRST_PAINT_REPORT=$work/report LD_PRELOAD=$probe
+    exec valgrind --tool=callgrind --callgrind-out-file="$out" "$1"
+  ) >/dev/null 2>&1 || true
+  awk '/^summary:/ { print $2 }' "$out"
+}
+if command -v valgrind >/dev/null; then
+  row "Instructions to the first paint, offscreen (callgrind)" "$(instructions "$program")" "$(instructions "$peer")" \
+    M 1000000 1.15
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Everything `make bench` measures, in one go: the machine, the core's
 # benchmarks beside their peers with the ratio table, then the whole-program
-# rows (start-up, peak RSS, idle processor time, the converter's batch).
+# rows (start-up, peak RSS, idle processor time, the converter's batch, the
+# texture entry from a plate solution against astropy).
 #   scripts/bench.sh [BUILD]
 # Extra Google Benchmark flags may come in BENCH_FLAGS.
 set -euo pipefail
@@ -27,4 +28,8 @@ else
 fi
 if [[ -x "$build/cli/orvessa-convert" ]]; then
   "$here/bench-convert.sh" "$build"
+fi
+# The texture entry from a plate solution against astropy.
+if [[ -x "$build/cli/orvessa-convert" ]]; then
+  "$here/bench-texture.sh" "$build"
 fi

@@ -2,24 +2,35 @@
 # Installs the Debian 12 packages that the named groups need and that are not
 # installed yet; does nothing when all are present. Runs apt-get through sudo
 # when not root. Groups: build (compile and run the program), test (the test
-# suites, including the X tests), bench (the peers of the benchmarks and the
-# desktop that the idle measurement drives), fuzz (clang with libFuzzer and
+# suites, including the X tests), bench (the peers of the benchmarks, the
+# desktop that the idle measurement drives, and the instruction counter of
+# the start-up row), fuzz (clang with libFuzzer and
 # the sanitizers), cross (the cross compilers, qemu-user and GoogleTest's
 # sources for the other hosts), package (the .deb, its checks, the clean root
 # of make package-test, the icons' renderer).
 set -euo pipefail
 
 declare -A group=(
-  [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev"
-  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev at-spi2-core dbus python3-gi gir1.2-atspi-2.0"
-  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip"
+  [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev pkg-config wcslib-dev libcfitsio-dev liberfa-dev nlohmann-json3-dev"
+  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev python3-astropy at-spi2-core dbus python3-gi gir1.2-atspi-2.0 sway xwayland wtype wl-clipboard qt6-wayland x11-xkb-utils"
+  [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip python3-astropy valgrind"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
 )
 # libxcb1-dev: the windows' own requests to the X window manager. The test
-# group's last four: the accessibility bus and the reader of the X session
-# test, which sees the windows as a screen reader does.
+# group's at-spi2-core to gir1.2-atspi-2.0: the accessibility bus and the
+# reader of the X session test, which sees the windows as a screen reader
+# does.
+# Its sway to x11-xkb-utils: a Wayland session with XWayland for the Wayland
+# test (wl-paste reads its clipboard, setxkbmap gives XWayland a keymap).
+# pkg-config, wcslib-dev, libcfitsio-dev, liberfa-dev, nlohmann-json3-dev:
+# the texture module (plate solutions, frames, textures.json).
+# python3-astropy: the texture tests' peer, and the benchmark's.
+# The end-to-end texture test: Stellarium itself, Mesa's software GL that
+# draws it under Xvfb, and Pillow that reads the pictures and its
+# screenshots (astropy reprojects the picture onto its view).
+group[test]+=" stellarium libgl1-mesa-dri python3-pil"
 
 # `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
 # for a Debian suite (bookworm, trixie, forky) on one line and installs

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ui/accessibility.h"
-#include "ui/decimal_separator.h"
 #include "ui/error_display.h"
 #include "core/errors.h"
+#include "locale/decimal_separator.h"
 
 namespace orvessa {
 

@@ -23,6 +23,13 @@ namespace {
 // Below this the text stops being readable; a text that still does not fit
 // is better clipped than squeezed further.
 constexpr int kNarrowestStretch = 60;
+// A scaled face's text runs wider than in proportion to its stretch, since
+// each glyph's advance is rounded: here 194 px at 87 where 216 px at 100
+// gives 188. The first guess allows that many points for it, so that it
+// mostly fits at once; it is also how much narrower than its own first
+// guess a text may take the stretch that fitted another, to share its font
+// engine (a pixel or two over a title).
+constexpr int kRoundingAllowance = 3;
 
 // The check-mark glyph of the OK buttons: 18 x 18 pixels.
 constexpr int kGlyphSize = 18;
@@ -143,13 +150,30 @@ QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int widt
   };
   const int natural = widest(font);
   if (natural <= width) return font;
+  // Each stretch tried is a font engine of its own, with its own font match
+  // and shaping, which the first paint waits for; so few are tried. The
+  // stretch that fitted last is tried first, since the column titles share
+  // their face and one engine can serve them both. Then the proportional
+  // guess less the rounding allowance; where that is still too wide, the
+  // next guess steps down by what it overshot, at the face's natural pixels
+  // per point of stretch.
+  static int lastFit = 0;
   QFont narrowed = font;
-  // Start from the proportional guess; the face's own condensed cut, which
-  // font matching may pick instead of a scaled one, can need a step or two more.
-  for (int stretch = std::min(99, 100 * width / natural); stretch >= kNarrowestStretch; --stretch) {
+  int measured = natural;
+  const auto fits = [&](int stretch) {
     narrowed.setStretch(stretch);
-    if (widest(narrowed) <= width) break;
+    measured = widest(narrowed);
+    return measured <= width;
+  };
+  const int proportional = std::min(99, 100 * width / natural);
+  const int guess = std::max(kNarrowestStretch, proportional - kRoundingAllowance);
+  if (lastFit <= proportional && lastFit >= guess && fits(lastFit)) return narrowed;
+  int stretch = guess;
+  while (!fits(stretch) && stretch > kNarrowestStretch) {
+    const int step = ((measured - width) * 100 + natural - 1) / natural;  // rounded up
+    stretch = std::max(kNarrowestStretch, stretch - std::max(1, step));
   }
+  lastFit = stretch;
   return narrowed;
 }
 

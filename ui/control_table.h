@@ -62,9 +62,11 @@ inline constexpr unsigned kResultBlue = 0x0000FFu;
 // The font a row asks for; an inherited font comes back as `inherited`.
 QFont FontFor(const FontSpec& requested, const QFont& inherited);
 
-// The font narrowed (QFont::setStretch) just enough for every one of `lines`
-// to fit in `width` pixels; the font itself when they fit already. Used where
-// the substitute face is wider than the one the layout was drawn for.
+// The font narrowed (QFont::setStretch) for every one of `lines` to fit in
+// `width` pixels, by at most a few points of stretch more than needed, so
+// that few font engines are made on the way; the font itself when they fit
+// already. Used where the substitute face is wider than the one the layout
+// was drawn for.
 QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int width);
 
 // Sets a label's text and lets the label grow or shrink to it from its left

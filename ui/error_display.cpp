@@ -11,13 +11,9 @@ namespace orvessa {
 QString ElidedForErrorBox(const QString& text) {
   if (text.size() <= kErrorBoxLongestText) return text;
   constexpr QChar kEllipsis(0x2026);
-  // Half the room before the ellipsis, the rest after it; each cut moves off
-  // the middle of a surrogate pair.
-  qsizetype head = (kErrorBoxLongestText - 1) / 2;
-  qsizetype tailStart = text.size() - (kErrorBoxLongestText - 1 - head);
-  if (text.at(head).isLowSurrogate()) --head;
-  if (text.at(tailStart).isLowSurrogate()) ++tailStart;
-  return text.left(head) + kEllipsis + text.mid(tailStart);
+  const Elision cut = ElisionOf(text.size(), kErrorBoxLongestText,
+                                [&text](std::size_t i) { return text.at(i).isLowSurrogate(); });
+  return text.left(cut.head) + kEllipsis + text.mid(cut.tailStart);
 }
 
 QString WithQuoteIsolated(const QString& text) {

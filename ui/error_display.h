@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "text/elision.h"
 
 class QString;
 
@@ -18,13 +19,13 @@ namespace orvessa {
 // The most characters the error box shows of a text. A message box lays out
 // a megabyte of text for seconds (about 5 s here), so a longer one would
 // freeze the program; up to this length a box opens in a few milliseconds.
-inline constexpr qsizetype kErrorBoxLongestText = 1000;
+inline constexpr qsizetype kErrorBoxLongestText = kLongestQuotedText;
 
 // What the error box shows of a text, at most kErrorBoxLongestText
 // characters: the text itself, or a longer one (a pasted megabyte quoted
 // back in a message) by its beginning and its end around "…", so that the
-// box still tells which text it was and what went wrong with it. A
-// character made of two UTF-16 units is never cut in half.
+// box still tells which text it was and what went wrong with it, cut by
+// ElisionOf. A character made of two UTF-16 units is never cut in half.
 //   "'abc' is not a valid floating point value." -> unchanged
 //   "'" + a million "7" + "' is not a valid floating point value."
 //     -> "'" + 498 "7" + "…" + 462 "7" + "' is not a valid floating point value."

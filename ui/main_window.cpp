@@ -20,6 +20,9 @@
 #include "ui/first_show_centring.h"
 #include "ui/guarded_handler.h"
 #include "ui/instructions_window.h"
+#ifdef ORVESSA_HAVE_TEXTURE
+#include "ui/plate_solution_drop.h"
+#endif
 #include "ui/push_button.h"
 
 namespace orvessa {
@@ -200,13 +203,31 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ConnectHandler(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
 
+#ifdef ORVESSA_HAVE_TEXTURE
+  // A plate solution dropped anywhere on the window opens the Texture entry window.
+  new PlateSolutionDrop(this);
+#endif
+
   // The first control of the Tab cycle has the focus at the first activation.
   Edit3->setFocus();
 }
 
-void TForm1::SetSecondaryWindows(TForm2* instructions, TAboutform* about) {
-  form2_ = instructions;
-  aboutform_ = about;
+TForm1::~TForm1() {
+  // The secondary windows go while this window is still whole: their
+  // closing moves the focus, which this window follows.
+  disconnect(qGuiApp, nullptr, this, nullptr);
+  delete aboutform_;
+  delete form2_;
+}
+
+TForm2& TForm1::Form2() {
+  if (form2_ == nullptr) form2_ = new TForm2(this);
+  return *form2_;
+}
+
+TAboutform& TForm1::Aboutform() {
+  if (aboutform_ == nullptr) aboutform_ = new TAboutform(this);
+  return *aboutform_;
 }
 
 void TForm1::ShowResult(QLabel* label, const ConversionResult& result) {
@@ -241,15 +262,17 @@ void TForm1::Button6Click(QObject*) {
   Edit9->copy();
 }
 
-void TForm1::Instructions1Click(QObject* Sender) {
+void TForm1::Instructions1Click(QObject*) {
   if (!instructions_shown_) {
     // Shown before it is placed: the first showing centres it, and a move
     // made before that would not last.
-    form2_->ShowInFront();
+    Form2().ShowInFront();
     instructions_shown_ = true;
-    Instructions1Click(Sender);
-    return;
   }
+  PlaceInstructions();
+}
+
+void TForm1::PlaceInstructions() {
   // Both corners are outer frame corners. Top and left go in one move:
   // under X the window's position is known only once the window manager
   // has answered, so a second move could not read the first one's result.
@@ -258,14 +281,14 @@ void TForm1::Instructions1Click(QObject* Sender) {
   // The main window's frame position comes from its platform window, which
   // follows the window manager's frame extents; QWidget::pos() keeps the
   // frame strut it saw at the first showing, before the window was framed.
-  form2_->windowHandle()->setFramePosition(windowHandle()->framePosition() -
-                                           QPoint(kInstructionsOffset, kInstructionsOffset));
-  form2_->ShowInFront();
+  Form2().windowHandle()->setFramePosition(windowHandle()->framePosition() -
+                                            QPoint(kInstructionsOffset, kInstructionsOffset));
+  Form2().ShowInFront();
 }
 
 void TForm1::About1Click(QObject*) {
   ReleaseMenuBar();
-  aboutform_->ShowModal();
+  Aboutform().ShowModal();
 }
 
 // The bar highlights the chosen item until the command returns, and its own

@@ -34,12 +34,17 @@ class TForm1 : public QMainWindow {
   static constexpr int kInstructionsOffset = 100;
 
   explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // The controls of the client area, one row each.
   static std::span<const ControlSpec> Layout();
 
-  // The single Instructions window and About box that the menu commands show.
-  void SetSecondaryWindows(TForm2* instructions, TAboutform* about);
+  // The single Instructions window and About box that the menu commands
+  // show. Each is made at its first use, not with this window, since the
+  // first paint needs neither; from then on this window owns it, and it
+  // lives as long as this window does.
+  TForm2& Form2();
+  TAboutform& Aboutform();
 
   // True from an "Instructions" command until the main window is next
   // activated.
@@ -71,6 +76,9 @@ class TForm1 : public QMainWindow {
 
  private:
   void FocusWindowChanged(QWindow* focus);
+  // Puts the shown Instructions window up and left of this window and
+  // brings it to the front.
+  void PlaceInstructions();
   // Takes the menu bar's highlight off the command being run.
   void ReleaseMenuBar();
   // A range failure beeps before "Error" is written.

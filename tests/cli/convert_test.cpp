@@ -34,6 +34,10 @@ std::string LineErr(int line, const std::string& message) {
   return "orvessa-convert: line " + std::to_string(line) + ": " + message + "\n";
 }
 
+std::string SeparatorErr(const std::string& value) {
+  return Err("the separator is one punctuation character other than '+' or '-', not '" + value + "'") + kTry;
+}
+
 struct Case {
   const char* name;
   std::vector<std::string> arguments;
@@ -110,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Separator, ConvertTest, ::testing::Values(
   Case{"option_comma_in_C_locale", {"--separator", ",", "ra", "12", "30", "0"}, "", "C", "187,5000\n", "", kOk},
   Case{"option_point_in_comma_locale", {"--separator=.", "ra", "12.5", "0", "0"}, "", "de_DE.UTF-8",
        "187.5000\n", "", kOk},
-  Case{"option_after_the_command", {"ra", "12", "30", "0", "--separator=,"}, "", "C", "187,5000\n", "", kOk}),
+  Case{"option_after_the_command", {"ra", "12", "30", "0", "--separator=,"}, "", "C", "187,5000\n", "", kOk},
+  // Any punctuation serves; "Error" in the corner string stays whole.
+  Case{"option_semicolon_corner_keeps_error", {"--separator=;", "corner", "25", "0", "0", "+", "0", "0", "0"}, "",
+       "C", "Error, 0.0000\n", Err(kHms), kRange}),
   CaseName);
 
 // What is no conversion: unknown words, wrong operand counts, faulty
@@ -128,12 +135,14 @@ INSTANTIATE_TEST_SUITE_P(Usage, ConvertTest, ::testing::Values(
        kUsage},
   Case{"separator_without_value", {"hms", "1", "--separator"}, "", "C", "",
        Err("option '--separator' needs a character") + kTry, kUsage},
-  Case{"separator_digit", {"--separator", "5", "hms", "1"}, "", "C", "",
-       Err("the separator is one printable character other than a digit, '+', '-', 'e' or 'E', not '5'") + kTry,
-       kUsage},
-  Case{"separator_two_characters", {"--separator=ab", "hms", "1"}, "", "C", "",
-       Err("the separator is one printable character other than a digit, '+', '-', 'e' or 'E', not 'ab'") + kTry,
-       kUsage},
+  Case{"separator_digit", {"--separator", "5", "hms", "1"}, "", "C", "", SeparatorErr("5"), kUsage},
+  // A letter would be replaced inside "Error" in the corner string.
+  Case{"separator_letter_of_error", {"--separator=r", "corner", "25", "0", "0", "+", "0", "0", "0"}, "", "C", "",
+       SeparatorErr("r"), kUsage},
+  Case{"separator_letter", {"--separator=o", "hms", "1"}, "", "C", "", SeparatorErr("o"), kUsage},
+  Case{"separator_blank", {"--separator= ", "hms", "1"}, "", "C", "", SeparatorErr(" "), kUsage},
+  Case{"separator_sign", {"--separator=+", "hms", "1"}, "", "C", "", SeparatorErr("+"), kUsage},
+  Case{"separator_two_characters", {"--separator=ab", "hms", "1"}, "", "C", "", SeparatorErr("ab"), kUsage},
   Case{"end_of_options_before_a_negative", {"dms", "--", "-45.5"}, "", "C", "-45\u00B0 30' 0\"\n", "", kOk},
   Case{"end_of_options_makes_help_an_operand", {"hms", "--", "--help"}, "", "C", "",
        Err("'--help' is not a valid floating point value."), kNotANumber},
@@ -161,22 +170,107 @@ INSTANTIATE_TEST_SUITE_P(Batch, ConvertTest, ::testing::Values(
   Case{"texture_is_no_batch_line", {}, "texture\nhms 0\n", "C", "\n0h 0m 0s\n",
        LineErr(1, "texture reads its corners from standard input, not from a batch line"), kUsage},
   Case{"empty_input", {}, "", "C", "", "", kOk},
+  Case{"byte_order_mark_skipped", {}, "\xEF\xBB\xBFhms 123.456\nhms 0\n", "C", "8h 13m 49s\n0h 0m 0s\n", "", kOk},
+  // Only at the start of the input: elsewhere it is a word's first bytes.
+  Case{"byte_order_mark_on_line_two", {}, "hms 0\n\xEF\xBB\xBFhms 0\n", "C", "0h 0m 0s\n\n",
+       LineErr(2, "unknown command '\xEF\xBB\xBFhms'"), kUsage},
   // Longer than the reader's 64 KiB block: the line is read whole.
   Case{"line_across_many_blocks", {}, "hms" + std::string(300000, ' ') + "180\nhms 0\n", "C",
        "12h 0m 0s\n0h 0m 0s\n", "", kOk}),
   CaseName);
 
-const std::string kCorners = "0 0 0 - 10 0 0\n1 0 0 - 10 0 0\n\n1 0 0 + 10 0 0\n0 0 0 + 10 0 0\n";
+const std::string kLineTooLong = "the line is longer than 1048576 bytes, the longest read";
+
+// Long texts and long lines: messages quote them elided, a line beyond a
+// megabyte is not read but passed over, and the lines after it still count.
+// Made only in the test that runs them: a table of the suites above is
+// built in every test's process.
+std::vector<Case> LongTextCases() {
+  // A long text is quoted by its first 499 bytes, "…" and its last 500, as
+  // the error box quotes it: here the message "'" + 7s + "x' is not ...
+  // value.", of which the last 500 bytes are 461 7s, "x" and the 38 bytes of
+  // the tail.
+  const std::string tail = "' is not a valid floating point value.";
+  const std::string sevensQuoted = "'" + std::string(498, '7') + "\u2026" + std::string(461, '7') + "x" + tail;
+  // After "'a", three-byte characters: byte 499 is inside one, so the head
+  // stops before it, at 497 bytes ("'a" and 165 of them); byte 500 from the
+  // end begins one.
+  std::string euros = "a", eurosHead = "'a", eurosTail;
+  for (int i = 0; i < 2000; ++i) euros += "\u20AC";
+  for (int i = 0; i < 165; ++i) eurosHead += "\u20AC";
+  for (int i = 0; i < 154; ++i) eurosTail += "\u20AC";  // 462 bytes, then the tail's 38
+  return {
+      {"operand_quoted_elided", {"hms", std::string(100000, '7') + "x"}, "", "C", "", Err(sevensQuoted),
+       kNotANumber},
+      {"batch_line_quoted_elided", {}, "hms " + std::string(900000, '7') + "x\nhms 0\n", "C", "\n0h 0m 0s\n",
+       LineErr(1, sevensQuoted), kNotANumber},
+      {"elided_between_characters", {}, "hms " + euros + "\n", "C", "\n",
+       LineErr(1, eurosHead + "\u2026" + eurosTail + tail), kNotANumber},
+      {"unknown_command_elided", {}, std::string(5000, 'q') + "\n", "C", "\n",
+       LineErr(1, "unknown command '" + std::string(482, 'q') + "\u2026" + std::string(499, 'q') + "'"), kUsage},
+      {"line_of_a_megabyte_is_read", {}, "hms" + std::string((1 << 20) - 6, ' ') + "1\n", "C", "0h 4m 0s\n", "",
+       kOk},
+      {"line_beyond_a_megabyte_is_passed_over", {}, "hms 0\nhms" + std::string(1 << 20, ' ') + "1\nhms 0", "C",
+       "0h 0m 0s\n\n0h 0m 0s\n", LineErr(2, kLineTooLong), kUsage},
+      {"texture_corner_beyond_a_megabyte", {"texture"},
+       "0 0 0 - 10 0 0\n" + std::string(3 << 20, '0') + "\n1 0 0 + 10 0 0\n0 0 0 + 10 0 0\n", "C", "",
+       LineErr(2, "bottom-right corner: " + kLineTooLong), kUsage},
+  };
+}
+
+TEST(ConvertLongText, QuotesElidedAndPassesOverLongLines) {
+  for (const Case& c : LongTextCases()) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = RunProgram(ORVESSA_CONVERT, ProgramInput{c.arguments, c.stdinText, c.locale});
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.code, c.code);
+  }
+}
+
+// However long a line, the converter holds no more than a megabyte or two
+// of it: a 64 MiB line costs little more memory than a short one (before,
+// it cost five times its length).
+TEST(ConvertInformation, MemoryStaysBoundedWhateverTheLineLength) {
+  const int shortInput = MemoryFileOf({{"hms 1x\n", 1}});
+  const int longInput = MemoryFileOf({{"hms ", 1}, {std::string(1 << 20, '7'), 64}, {"x\nhms 0\n", 1}});
+  ProgramInput shortLine, longLine;
+  shortLine.stdinFile = shortInput;
+  longLine.stdinFile = longInput;
+  const ProgramRun base = RunProgram(ORVESSA_CONVERT, shortLine);
+  const ProgramRun run = RunProgram(ORVESSA_CONVERT, longLine);
+  close(shortInput);
+  close(longInput);
+  EXPECT_EQ(run.out, "\n0h 0m 0s\n");
+  EXPECT_EQ(run.err, LineErr(1, kLineTooLong));
+  EXPECT_EQ(run.code, kUsage);
+  EXPECT_LT(run.peakKiB - base.peakKiB, 16 * 1024) << run.peakKiB << " KiB against " << base.peakKiB;
+}
+
+// What a corner a word short is told: the texture module also reads corners
+// as they are pasted, and says which forms it takes.
+#ifdef ORVESSA_HAVE_TEXTURE
+const std::string kShortCorner =
+    "a corner is right ascension and declination, e.g. 05:34:47.3 +21:56:43.4, "
+    "5h34m47.3s +21\u00B056\u203243.4\u2033 or 05 34 47.3 +21 56 43.4";
+#else
+const std::string kShortCorner = "H M S SIGN D M S takes 7 words, not 5";
+#endif
+
+// Counterclockwise on the sky as Stellarium wants it: east (the larger
+// right ascension) on the left.
+const std::string kCorners = "1 0 0 - 10 0 0\n0 0 0 - 10 0 0\n\n0 0 0 + 10 0 0\n1 0 0 + 10 0 0\n";
 const std::string kTextureJson =
-    "\"worldCoords\" : [[[0.0000, -10.0000], [15.0000, -10.0000], [15.0000, 10.0000], [0.0000, 10.0000]]],\n"
+    "\"worldCoords\" : [[[15.0000, -10.0000], [0.0000, -10.0000], [0.0000, 10.0000], [15.0000, 10.0000]]],\n"
     "\"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]]\n";
 
 // Texture: the JSON members only when all four corners convert.
 INSTANTIATE_TEST_SUITE_P(Texture, ConvertTest, ::testing::Values(
   Case{"four_corners_with_a_blank_line", {"texture"}, kCorners, "C", kTextureJson, "", kOk},
+  Case{"byte_order_mark_skipped", {"texture"}, "\xEF\xBB\xBF" + kCorners, "C", kTextureJson, "", kOk},
   Case{"comma_locale_json_has_points", {"texture"},
-       "0 0 0 - 10 0 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 9,99999 59 59\n", "de_DE.UTF-8",
-       "\"worldCoords\" : [[[0.0000, -10.0000], [15.0000, -10.0000], [15.0000, 10.0000], [0.0000, 10.9997]]],\n"
+       "1 0 0 - 10 0 0\n0 0 0 - 10 0 0\n0 0 0 + 10 0 0\n1 0 0 + 9,99999 59 59\n", "de_DE.UTF-8",
+       "\"worldCoords\" : [[[15.0000, -10.0000], [0.0000, -10.0000], [0.0000, 10.0000], [15.0000, 10.9997]]],\n"
        "\"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]]\n",
        "", kOk},
   Case{"range_failure_writes_no_json", {"texture"}, "0 0 0 - 10 0 0\n25 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 1 0 0\n",
@@ -187,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Texture, ConvertTest, ::testing::Values(
        Err("a texture has four corners; standard input held 3"), kUsage},
   Case{"five_corners", {"texture"}, kCorners + "2 0 0 + 1 0 0\n", "C", "",
        LineErr(6, "a texture has four corners; this would be a fifth"), kUsage},
-  Case{"corner_short_of_a_word", {"texture"}, "0 0 0 10 0 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 1 0 0\n", "C",
-       "", LineErr(1, "bottom-left corner: H M S SIGN D M S takes 7 words, not 6"), kUsage}),
+  Case{"corner_short_of_a_word", {"texture"}, "0 0 0 10 0\n1 0 0 - 10 0 0\n1 0 0 + 10 0 0\n0 0 0 + 1 0 0\n", "C",
+       "", LineErr(1, std::string("bottom-left corner: ") + kShortCorner), kUsage}),
   CaseName);
 
 TEST(ConvertInformation, HelpAndVersionGoToStandardOutput) {
@@ -216,6 +310,20 @@ TEST(ConvertInformation, FailedWriteIsReported) {
   const ProgramRun run = RunProgram(ORVESSA_CONVERT, input);
   EXPECT_EQ(run.err, Err("cannot write standard output: No space left on device"));
   EXPECT_EQ(run.code, kInputOutput);
+}
+
+// A batch whose output cannot be written stops at the first failed write:
+// one message, and the rest of a long input left unread.
+TEST(ConvertInformation, BatchStopsAtTheFirstFailedWrite) {
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "hms 1\n";  // 1.2 MB, 1.8 MB of results
+  ProgramInput input{{}, lines, "C", true};
+  const ProgramRun run = RunProgram(ORVESSA_CONVERT, input);
+  EXPECT_EQ(run.err, Err("cannot write standard output: No space left on device"));
+  EXPECT_EQ(run.code, kInputOutput);
+  // Results are written each 64 KiB, and input read in blocks of 64 KiB: the
+  // first write fails before the third block is read.
+  EXPECT_LE(run.inputRead, 3u * 64 * 1024) << "of " << lines.size();
 }
 
 // A script that talks to the converter through two pipes, a line at a

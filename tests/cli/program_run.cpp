@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +43,22 @@ bool IsLocaleVariable(std::string_view entry) {
 
 }  // namespace
 
+int MemoryFileOf(const std::vector<std::pair<std::string, std::size_t>>& pieces) {
+  const int fd = MemoryFile("stdin", {});
+  for (const auto& [piece, count] : pieces) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
+        throw std::runtime_error("writing the input failed");
+      }
+    }
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
 ProgramRun RunProgram(const std::string& path, const ProgramInput& input) {
-  const int in = MemoryFile("stdin", input.stdinText);
+  const int in = input.stdinFile >= 0 ? (lseek(input.stdinFile, 0, SEEK_SET), dup(input.stdinFile))
+                                      : MemoryFile("stdin", input.stdinText);
   const int out = input.outputToFullDevice ? open("/dev/full", O_WRONLY) : MemoryFile("stdout", {});
   const int err = MemoryFile("stderr", {});
 
@@ -71,9 +86,13 @@ ProgramRun RunProgram(const std::string& path, const ProgramInput& input) {
     _exit(127);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  close(in);
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
   ProgramRun run;
+  run.peakKiB = usage.ru_maxrss;
+  // The child shared the file's offset.
+  run.inputRead = static_cast<std::size_t>(lseek(in, 0, SEEK_CUR));
+  close(in);
   run.out = input.outputToFullDevice ? (close(out), std::string()) : Contents(out);
   run.err = Contents(err);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

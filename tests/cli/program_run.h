@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvessa::testing {
@@ -12,6 +13,10 @@ struct ProgramRun {
   std::string out;
   std::string err;
   int code = -1;  // the exit code, or -1 when a signal ended the program
+  // How far the program read into its standard input.
+  std::size_t inputRead = 0;
+  // Its peak resident memory (the kernel's maximum RSS), in KiB.
+  long peakKiB = 0;
 };
 
 struct ProgramInput {
@@ -21,7 +26,15 @@ struct ProgramInput {
   std::string locale = "C";
   // Standard output goes to /dev/full, where every write fails.
   bool outputToFullDevice = false;
+  // When set, standard input is this file from its start, in place of
+  // stdinText; it stays open. An input too large to hold in this process
+  // is written into one piece by piece, so that the program's peak memory,
+  // which begins at this process's when it is forked, is its own.
+  int stdinFile = -1;
 };
+
+// An in-memory file of `pieces` in order, each repeated its count of times.
+int MemoryFileOf(const std::vector<std::pair<std::string, std::size_t>>& pieces);
 
 ProgramRun RunProgram(const std::string& path, const ProgramInput& input);
 

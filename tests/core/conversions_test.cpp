@@ -249,5 +249,28 @@ TEST(StellariumString, WritesTheLocaleSeparatorAsAPoint) {
   SetDecimalSeparator('.');
 }
 
+// Only a label that holds a number has its separator replaced: a separator
+// that is also a letter of "Error" must leave the word whole.
+TEST(StellariumString, ChangesNothingButTheSeparatorOfANumber) {
+  const struct {
+    char separator;
+    const char* ra;
+    const char* dec;
+    const char* expected;
+  } cases[] = {
+      {'o', "Error", "0o0000", "Error, 0.0000"},
+      {'r', "Error", "-45r5000", "Error, -45.5000"},
+      {'E', "Error", "Error", "Error, Error"},
+      {'r', "", "12r5000", ", 12.5000"},
+      {',', "12,5000,", "1,2,3", "12,5000,, 1,2,3"},  // not numbers: two separators
+      {',', "-", ",", "-, ,"},                        // not numbers: no digit
+  };
+  for (const auto& c : cases) {
+    SetDecimalSeparator(c.separator);
+    EXPECT_EQ(StellariumString(c.ra, c.dec), c.expected) << "separator " << c.separator;
+  }
+  SetDecimalSeparator('.');
+}
+
 }  // namespace
 }  // namespace orvessa

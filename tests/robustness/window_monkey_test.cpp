@@ -180,7 +180,7 @@ class WindowMonkeyTest : public WindowsTestCase {
       windows_->form1.activateWindow();
       return QStringLiteral("activate the main window");
     }
-    windows_->form2.close();
+    windows_->form2().close();
     return QStringLiteral("close the Instructions window");
   }
 
@@ -221,9 +221,9 @@ class WindowMonkeyTest : public WindowsTestCase {
     int aboutBoxes = 0;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [this, &aboutBoxes] {
-      if (!windows_->aboutform.isVisible()) return;
+      if (!windows_->aboutform().isVisible()) return;
       ++aboutBoxes;
-      windows_->aboutform.close();
+      windows_->aboutform().close();
     });
     closer.start(5);
     int instructionsShown = 0;
@@ -243,7 +243,7 @@ class WindowMonkeyTest : public WindowsTestCase {
           before18);
       for (auto& spy : clicks) spy->clear();
 
-      const bool instructionsBefore = windows_->form2.isVisible();
+      const bool instructionsBefore = windows_->form2().isVisible();
       log_.push_back(Act());
       if (log_.size() > 12) log_.pop_front();
       // Let the window repaint and run what the event posted, as the loop would.
@@ -293,7 +293,7 @@ class WindowMonkeyTest : public WindowsTestCase {
         QVERIFY2(recorder_->errors.back().caption == QLatin1String("Orvessa"), qPrintable(where));
       }
       if (clicked >= 0 && clicked < 4 && !wantBeep && wantError.isEmpty()) ++results;
-      if (!instructionsBefore && windows_->form2.isVisible()) ++instructionsShown;
+      if (!instructionsBefore && windows_->form2().isVisible()) ++instructionsShown;
       beeps = static_cast<int>(recorder_->beeps.size());
       errors = static_cast<int>(recorder_->errors.size());
 
@@ -318,7 +318,7 @@ class WindowMonkeyTest : public WindowsTestCase {
     QVERIFY2(aboutBoxes >= kFloorWindows, qPrintable(QStringLiteral("the About box open only %1 times").arg(aboutBoxes)));
 
     // Still usable: the window comes back to the front and converts.
-    windows_->form2.close();
+    windows_->form2().close();
     windows_->form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&windows_->form1));
     edit1->clear();

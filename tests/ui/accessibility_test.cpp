@@ -102,7 +102,7 @@ class AccessibilityTest : public WindowsTestCase {
   void secondaryWindowsAreDialogs() {
     QFETCH(bool, instructions);
     QFETCH(QString, name);
-    QWidget* window = instructions ? static_cast<QWidget*>(&windows_->form2) : &windows_->aboutform;
+    QWidget* window = instructions ? static_cast<QWidget*>(&windows_->form2()) : &windows_->aboutform();
     QCOMPARE(Of(window)->role(), QAccessible::Dialog);
     QCOMPARE(Of(window)->text(QAccessible::Name), name);
     QCOMPARE(window->windowTitle(), name);

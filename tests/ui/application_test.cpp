@@ -9,15 +9,14 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextLayout>
-#include <QTimer>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
 
-#include "ui/decimal_separator.h"
 #include "ui/error_display.h"
 #include "core/errors.h"
 #include "core/number_text.h"
+#include "locale/decimal_separator.h"
 #include "tests/ui/window_fixture.h"
 
 using namespace orvessa;
@@ -132,25 +131,35 @@ class ApplicationTest : public QObject {
   // line inside it and the fixed words in their order whatever was typed.
   void defaultErrorBox_data() {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("markup") << "<b>1</b>";
-    QTest::newRow("right-to-left override") << "\u202E12x";
-    QTest::newRow("300 x") << QString(300, u'x');
-    QTest::newRow("1,500 characters, elided") << QString(1500, u'7');
-    QTest::newRow("1,500 characters with right-to-left letters") << QString::fromUtf8("\u05D0").repeated(1500);
+    QTest::addColumn<QString>("visible");  // what the box shows, less its invisible marks
+    const QString fixed = QStringLiteral("' is not a valid floating point value.");
+    // A message of more than 1,000 characters shows its first 499 ("'" and
+    // 498 typed), "…", and its last 500: 462 typed and the 38 of `fixed`.
+    const QChar ellipsis(0x2026);
+    const QString alef = QString::fromUtf8("\u05D0");
+    QTest::newRow("markup") << "<b>1</b>" << "'<b>1</b>" + fixed;
+    QTest::newRow("right-to-left override") << "\u202E12x" << "'\u202E12x" + fixed;
+    QTest::newRow("300 x") << QString(300, u'x') << "'" + QString(300, u'x') + fixed;
+    QTest::newRow("1,500 characters, elided")
+        << QString(1500, u'7') << "'" + QString(498, u'7') + ellipsis + QString(462, u'7') + fixed;
+    QTest::newRow("1,500 characters with right-to-left letters")
+        << alef.repeated(1500) << "'" + alef.repeated(498) + ellipsis + alef.repeated(462) + fixed;
+    // After "'a", unit 499 is the second half of a pair: the head stops
+    // before the pair, at 498 units; unit 500 from the end begins one.
+    const QString bold = QString::fromUtf8("\U0001D431");
+    QTest::newRow("characters of two units are never cut")
+        << "a" + bold.repeated(1000) << "'a" + bold.repeated(248) + ellipsis + bold.repeated(231) + fixed;
   }
 
   void defaultErrorBox() {
     QFETCH(QString, typed);
+    QFETCH(QString, visible);
     const QString fixed = QStringLiteral("' is not a valid floating point value.");
-    const QString message = "'" + typed + fixed;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     bool seen = false;
-    // Polls from inside the box's own loop, looks at it, presses OK.
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || seen) return;
+    // Looks at the box from inside its own loop, then presses OK.
+    WhenModal([](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; }, [&](QWidget* modal) {
+      auto* box = static_cast<QMessageBox*>(modal);
       seen = true;
       auto closeBox = qScopeGuard([box] { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
       QCOMPARE(box->windowTitle(), QStringLiteral("Orvessa"));
@@ -158,13 +167,10 @@ class ApplicationTest : public QObject {
       QCOMPARE(box->icon(), QMessageBox::Critical);
       QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
       QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-      // What it shows, less its invisible marks, is the elided message.
-      QString visible = box->text();
-      visible.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069));
-      QCOMPARE(visible, ElidedForErrorBox(message));
-      QVERIFY(visible.startsWith("'" + typed.left(100)));
-      QVERIFY(visible.endsWith(typed.right(100) + fixed));
-      QCOMPARE(visible.contains(QChar(0x2026)), message.size() > kErrorBoxLongestText);
+      // What it shows, less its invisible marks.
+      QString shown = box->text();
+      shown.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069));
+      QCOMPARE(shown, visible);
       // Every line of the label inside the label, the box on the screen.
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       QVERIFY(label);
@@ -193,9 +199,7 @@ class ApplicationTest : public QObject {
       QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
       if (typed.size() == 300) SaveScreenshot(box, QStringLiteral("error_box_long_word.png"));
     });
-    poll.start();
     Application::Dispatch([&] { throw EConvertError(typed.toStdString()); });
-    poll.stop();
     QVERIFY(seen);
   }
 

@@ -1,8 +1,8 @@
 // The focused edit box's text cursor: it blinks for ordinary texts and stays
 // shown without a single repaint while the box holds a text too long to
 // matter, so that an idle program does no work whatever a box holds.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -15,9 +15,8 @@
 
 namespace {
 
-// A short caret period keeps the test quick: a blink every 50 ms.
+// A caret period of its own, so that the blink timer is told from others.
 constexpr int kFlashTime = 100;
-constexpr int kPeriods = 3;
 constexpr qsizetype kMegabyte = 1 << 20;
 
 class PaintCounter : public QObject {
@@ -32,12 +31,50 @@ class PaintCounter : public QObject {
   }
 };
 
-// Paint events of `edit` while the event loop runs idle for three caret periods.
-int PaintsOverThreePeriods(QLineEdit* edit) {
+struct Timer {
+  QObject* owner;
+  int id;
+  int interval;
+};
+
+// The timers that the box and the objects inside it run. A focused line
+// edit runs one, the cursor's blink, at half the flash time; none when its
+// cursor is steady. Read from the event dispatcher, so that no test has to
+// sit through blinks to count them.
+QList<Timer> TimersOf(QLineEdit* edit) {
+  QList<Timer> timers;
+  QList<QObject*> objects = edit->findChildren<QObject*>();
+  objects.prepend(edit);
+  for (QObject* object : objects) {
+    for (const auto& info : QAbstractEventDispatcher::instance()->registeredTimers(object)) {
+      timers.append({object, info.timerId, info.interval});
+    }
+  }
+  return timers;
+}
+
+// Blinking: one timer at half the flash time, and each of its ticks
+// repaints the box (the tick is delivered here, not waited for).
+void VerifyBlinks(QLineEdit* edit) {
+  const QList<Timer> timers = TimersOf(edit);
+  QCOMPARE(timers.size(), 1);
+  QCOMPARE(timers[0].interval, kFlashTime / 2);
   QCoreApplication::processEvents();
   PaintCounter counter(edit);
-  QTest::qWait(kPeriods * kFlashTime);
-  return counter.paints;
+  for (int tick = 1; tick <= 2; ++tick) {
+    QTimerEvent event(timers[0].id);
+    QCoreApplication::sendEvent(timers[0].owner, &event);
+    QTRY_COMPARE(counter.paints, tick);
+  }
+}
+
+// Steady: no timer that could wake the box, and nothing left to repaint.
+void VerifySteady(QLineEdit* edit) {
+  QCOMPARE(TimersOf(edit).size(), 0);
+  QCoreApplication::processEvents();
+  PaintCounter counter(edit);
+  QCoreApplication::processEvents();
+  QCOMPARE(counter.paints, 0);
 }
 
 }  // namespace
@@ -84,11 +121,10 @@ class LongTextCaretTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, blinks);
     edit_->setText(text);
-    const int paints = PaintsOverThreePeriods(edit_);
     if (blinks) {
-      QVERIFY2(paints >= kPeriods, qPrintable(QStringLiteral("%1 paints").arg(paints)));
+      VerifyBlinks(edit_);
     } else {
-      QCOMPARE(paints, 0);
+      VerifySteady(edit_);
     }
   }
 
@@ -110,9 +146,9 @@ class LongTextCaretTest : public QObject {
   // The box's text changing under the focus switches between the two.
   void textChangesSwitchTheBlink() {
     edit_->setText(QString(kMegabyte, QLatin1Char('7')));
-    QCOMPARE(PaintsOverThreePeriods(edit_), 0);
+    VerifySteady(edit_);
     edit_->setText(QStringLiteral("8"));
-    QVERIFY(PaintsOverThreePeriods(edit_) >= kPeriods);
+    VerifyBlinks(edit_);
   }
 
   // Leaving the long text for another box gives that box its blinking cursor.
@@ -122,10 +158,10 @@ class LongTextCaretTest : public QObject {
     other_->setFocus();
     QTRY_VERIFY(other_->hasFocus());
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), kFlashTime);
-    QVERIFY(PaintsOverThreePeriods(other_) >= kPeriods);
+    VerifyBlinks(other_);
     edit_->setFocus();
     QTRY_VERIFY(edit_->hasFocus());
-    QCOMPARE(PaintsOverThreePeriods(edit_), 0);
+    VerifySteady(edit_);
   }
 
  private:

@@ -175,10 +175,10 @@ class MainWindowTest : public WindowsTestCase {
   // every build (the test runs itself again to see that refusal end it).
   void controlLookupIsChecked() {
     auto* mainLabel = FindControl<QLabel>(&windows_->form1, "Label2");
-    auto* aboutLabel = FindControl<QLabel>(&windows_->aboutform, "Label2");
+    auto* aboutLabel = FindControl<QLabel>(&windows_->aboutform(), "Label2");
     QCOMPARE(mainLabel->parentWidget()->objectName(), QStringLiteral("Panel1"));
     QCOMPARE(mainLabel->window(), &windows_->form1);
-    QCOMPARE(aboutLabel->window(), &windows_->aboutform);
+    QCOMPARE(aboutLabel->window(), &windows_->aboutform());
     QVERIFY(mainLabel != aboutLabel);
     for (const char* wrong : {"wrongKind", "missing", "ofAnotherWindow"}) {
       QProcess child;
@@ -251,8 +251,8 @@ class MainWindowTest : public WindowsTestCase {
     for (QLineEdit* edit : windows_->form1.findChildren<QLineEdit*>()) QVERIFY(edit->text().isEmpty());
     for (const char* name : {"Label2", "Label6", "Label17", "Label18"}) QVERIFY(Control<QLabel>(name)->text().isEmpty());
     QCOMPARE(Control<QLabel>("Label3")->text(), QStringLiteral("+"));
-    QVERIFY(windows_->form2.isHidden());
-    QVERIFY(windows_->aboutform.isHidden());
+    QVERIFY(windows_->form2().isHidden());
+    QVERIFY(windows_->aboutform().isHidden());
     QVERIFY(!windows_->form1.InstructionsShown());
     SaveScreenshot(&windows_->form1, QStringLiteral("main_window.png"));
   }
@@ -351,7 +351,7 @@ class MainWindowTest : public WindowsTestCase {
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     for (const auto& [name, spy] : spies) QCOMPARE(spy->count(), name == clicked ? 1 : 0);
     QVERIFY(windows_->form1.isVisible());
-    QVERIFY(windows_->form2.isHidden());
+    QVERIFY(windows_->form2().isHidden());
   }
 
   void focusedButtonLooksDefault() {
@@ -534,18 +534,18 @@ class MainWindowTest : public WindowsTestCase {
   void menuAccessKeys() {
     QVERIFY(windows_->ShowMain());
     QTest::keyClick(&windows_->form1, Qt::Key_I, Qt::AltModifier);
-    QTRY_VERIFY(windows_->form2.isVisible());
-    windows_->form2.close();
+    QTRY_VERIFY(windows_->form2().isVisible());
+    windows_->form2().close();
     windows_->form1.activateWindow();
     QVERIFY(WaitForFocus(&windows_->form1));
     bool opened = false;
-    WhenModal(&windows_->aboutform, [&] {
+    WhenModal(&windows_->aboutform(), [&] {
       opened = true;
-      windows_->aboutform.close();
+      windows_->aboutform().close();
     });
     QTest::keyClick(&windows_->form1, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(opened);
-    QTRY_VERIFY(windows_->aboutform.isHidden());
+    QTRY_VERIFY(windows_->aboutform().isHidden());
   }
 };
 

@@ -55,8 +55,8 @@ class SecondaryWindowsTest : public WindowsTestCase {
 
  private:
   TForm1& form1() { return windows_->form1; }
-  TForm2& form2() { return windows_->form2; }
-  TAboutform& about() { return windows_->aboutform; }
+  TForm2& form2() { return windows_->form2(); }
+  TAboutform& about() { return windows_->aboutform(); }
 
   void Instructions() { FindControl<QAction>(&form1(), "Instructions1")->trigger(); }
   template <class T>
@@ -65,6 +65,42 @@ class SecondaryWindowsTest : public WindowsTestCase {
   }
 
  private slots:
+  // Neither secondary window exists before its command first shows it; the
+  // command makes it, owned by the main window and centred at that first
+  // showing (the Instructions window is then placed); later commands show
+  // the same one.
+  void secondaryWindowsMadeAtFirstShowing() {
+    QVERIFY(windows_->ShowMain());
+    QVERIFY(form1().findChildren<TForm2*>().isEmpty());
+    QVERIFY(form1().findChildren<TAboutform*>().isEmpty());
+    Instructions();
+    const QList<TForm2*> instructions = form1().findChildren<TForm2*>();
+    QCOMPARE(instructions.size(), 1);
+    QCOMPARE(instructions[0]->parentWidget(), &form1());
+    QVERIFY(WaitForFocus(instructions[0]));
+    QTRY_COMPARE(instructions[0]->frameGeometry().topLeft(), form1().frameGeometry().topLeft() - QPoint(100, 100));
+    instructions[0]->close();
+    Instructions();
+    QCOMPARE(form1().findChildren<TForm2*>(), instructions);
+    QVERIFY(instructions[0]->isVisible());
+
+    QPoint centre;
+    TAboutform* shown = nullptr;
+    WhenModal([](QWidget* modal) { return qobject_cast<TAboutform*>(modal) != nullptr; },
+              [&](QWidget* modal) {
+                shown = static_cast<TAboutform*>(modal);
+                centre = modal->frameGeometry().center();
+              });
+    FindControl<QAction>(&form1(), "About1")->trigger();
+    QVERIFY(shown);
+    QCOMPARE(form1().findChildren<TAboutform*>(), QList<TAboutform*>{shown});
+    QCOMPARE(shown->parentWidget(), &form1());
+    const QPoint screenCentre = shown->screen()->availableGeometry().center();
+    // To within the frame's thickness: the frame is not known before the first showing.
+    QVERIFY2(qAbs(centre.x() - screenCentre.x()) <= 3 && qAbs(centre.y() - screenCentre.y()) <= 3,
+             "not centred at the first showing");
+  }
+
   void instructionsWindowFrame() {
     TForm2& window = form2();
     QCOMPARE(window.windowTitle(), QStringLiteral("Instructions"));

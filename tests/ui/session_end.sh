@@ -8,6 +8,8 @@
 set -uo pipefail
 
 program=$1
+# What /proc/PID/exe shows for it.
+program_file=$(realpath "$program")
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,8 +26,13 @@ for row in "${cases[@]}"; do
   env -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
     "$program" -platform nosuchplatform -style nosuchstyle 2> "$work/err" > /dev/null &
   pid=$!
-  # Sent once the program handles the signal, not at a guessed moment.
-  for ((i = 0; i < 200; i++)); do caught "$pid" "$number" && break; sleep 0.05; done
+  # Sent once the program handles the signal, not at a guessed moment: the
+  # forked shell and env show caught signals of their own before they exec
+  # the program, so the process must be the program first.
+  for ((i = 0; i < 600; i++)); do
+    [[ $(readlink "/proc/$pid/exe" 2> /dev/null) == "$program_file" ]] && caught "$pid" "$number" && break
+    sleep 0.05
+  done
   kill "-$signal" "$pid" 2> /dev/null
   status=0
   wait "$pid" || status=$?

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -23,8 +24,6 @@ Recorder::~Recorder() {
   app->SetBeeper({});
   app->SetErrorDisplay({});
 }
-
-Windows::Windows() { form1.SetSecondaryWindows(&form2, &aboutform); }
 
 bool Windows::ShowMain() {
   form1.show();
@@ -48,24 +47,78 @@ bool WaitForFocus(QWidget* window) {
   });
 }
 
-void WhenModal(QWidget* window, std::function<void()> act) {
-  // Polls from inside the coming modal loop; gives up after about 5 s.
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [window, act = std::move(act), poll](int tries_left) {
-    if (QApplication::activeModalWidget() == window && window->isVisible()) {
-      act();
-      // A failed check inside `act` returns early; the loop must end anyway.
-      if (window->isVisible()) window->close();
-      *poll = nullptr;
-    } else if (tries_left > 0) {
-      QTimer::singleShot(10, window, [poll, tries_left] { if (*poll) (*poll)(tries_left - 1); });
-    } else {
+namespace {
+
+// Watches the application's events for a window being shown, exposed,
+// activated or painted; after each, once the loop is free again, it looks
+// whether the wanted window is the active modal one, and then acts and
+// deletes itself.
+class ModalWatch : public QObject {
+ public:
+  ModalWatch(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> act)
+      : wanted_(std::move(wanted)), act_(std::move(act)) {
+    qApp->installEventFilter(this);
+    LookSoon();
+    // Only what keeps a window that never becomes modal from hanging the test.
+    QTimer::singleShot(kHangMs, this, [this] {
       qWarning("WhenModal: the window never became modal; closing it");
-      window->close();
-      *poll = nullptr;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      deleteLater();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Expose:
+      case QEvent::WindowActivate:
+      case QEvent::FocusIn:
+      case QEvent::Paint:
+        LookSoon();
+        break;
+      default:
+        break;
     }
-  };
-  QTimer::singleShot(0, window, [poll] { if (*poll) (*poll)(500); });
+    return false;
+  }
+
+ private:
+  static constexpr int kHangMs = 5000;
+
+  void LookSoon() {
+    if (look_pending_ || done_) return;
+    look_pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { Look(); }, Qt::QueuedConnection);
+  }
+
+  void Look() {
+    look_pending_ = false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (done_ || modal == nullptr || !modal->isVisible() || !wanted_(modal)) return;
+    done_ = true;
+    qApp->removeEventFilter(this);
+    QPointer<QWidget> window(modal);
+    act_(modal);
+    // A failed check inside `act` returns early; the loop must end anyway.
+    if (window && window->isVisible()) window->close();
+    deleteLater();
+  }
+
+  std::function<bool(QWidget*)> wanted_;
+  std::function<void(QWidget*)> act_;
+  bool look_pending_ = false;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> act) {
+  new ModalWatch(std::move(wanted), std::move(act));
+}
+
+void WhenModal(QWidget* window, std::function<void()> act) {
+  WhenModal([window](QWidget* modal) { return modal == window; }, [act = std::move(act)](QWidget*) { act(); });
 }
 
 int CaptionRoom(const QPushButton* button) {

@@ -44,11 +44,10 @@ class Recorder {
   const QLabel* watched_ = nullptr;
 };
 
-// The main window, the Instructions window and the About box, created in
-// that order and linked as at start-up; nothing shown yet.
+// The main window as start-up creates it, which makes the Instructions
+// window and the About box at their first use; nothing shown yet.
 class Windows {
  public:
-  Windows();
   // Shows the main window and waits until it is active.
   bool ShowMain();
 
@@ -58,9 +57,10 @@ class Windows {
     return FindControl<T>(&form1, name);
   }
 
+  TForm2& form2() { return form1.Form2(); }
+  TAboutform& aboutform() { return form1.Aboutform(); }
+
   TForm1 form1;
-  TForm2 form2{&form1};
-  TAboutform aboutform{&form1};
 };
 
 // A QtTest class whose every test function starts with fresh windows and
@@ -90,9 +90,15 @@ bool WaitForFocus(QWidget* window);
 
 // Runs `act` once `window` has become the active modal window, from inside
 // the modal loop that the caller is about to start; `act` must end that
-// loop (close the window). A window that never becomes modal is closed
-// after about 5 s with a warning, so that the test fails instead of hanging.
+// loop (close the window). It looks each time the program shows, exposes,
+// activates or paints a window, not on a timer. A window that never becomes
+// modal is closed after 5 s with a warning, so that the test fails instead
+// of hanging.
 void WhenModal(QWidget* window, std::function<void()> act);
+// The same for the first modal window that `wanted` takes, which need not
+// exist yet (a message box, a window made at its first showing); `act` gets
+// it, and if it is still open afterwards it is closed.
+void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> act);
 
 // The width a button leaves its caption, as the style lays the label out
 // beside the icon, if any.

@@ -9,7 +9,9 @@
 # window's place and stacking, the About box, that nothing wakes the idle
 # program (also with 1 MB in the focused box), that closing the main window
 # while the Instructions window is open ends the program with exit code 0,
-# and that SIGTERM during the About box's modal loop does the same. Leaves
+# that SIGTERM during the About box's modal loop does the same (in a run
+# without XDG_RUNTIME_DIR that prints nothing), and that the X server's end
+# ends the program with one line and exit code 1. Leaves
 # pictures of the three windows, frames included, in the screenshot folder.
 # Exit 77 (skipped) only when the X server itself cannot be started.
 # Usage: x11_smoke.sh PROGRAM GRAB_SCREEN SCREENSHOT_DIR
@@ -64,12 +66,16 @@ wait_for 50 has_frame "$main" || fail "the main window got no frame"
 picture() { "$grab" $(frame "$1") "$shots/$2"; }
 read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print 0, 0, w, h}')
 # The outer frame at the first showing: centred on the screen to within 1 px.
-centred() {
+is_centred() {
   local x y w h
   read -r x y w h < <(frame "$1")
   ((2 * x - (screen_w - w) <= 2 && (screen_w - w) - 2 * x <= 2 &&
-    2 * y - (screen_h - h) <= 2 && (screen_h - h) - 2 * y <= 2)) ||
-    fail "$2 frame at $x,$y size ${w}x$h is not centred on the ${screen_w}x$screen_h screen"
+    2 * y - (screen_h - h) <= 2 && (screen_h - h) - 2 * y <= 2))
+}
+# Waits for the window manager to have placed it there.
+centred() {
+  wait_for 50 is_centred "$1" ||
+    fail "$2 frame at $(frame "$1" | awk '{print $1 "," $2 " size " $3 "x" $4}') is not centred on the ${screen_w}x$screen_h screen"
 }
 # What the window manager lets the user do with a window: $2 must be among
 # its allowed actions, none of the rest.
@@ -99,9 +105,9 @@ keys Tab; typed 45; keys Tab; typed 30; keys Tab; typed 0
 keys Tab Return                                                    # D M S -> -45.5000
 keys Tab Return                                                    # String for Stellarium
 keys Tab Return                                                    # Copy
-sleep 0.3
-clip=$(timeout 5 xclip -o -selection clipboard) || fail "nothing on the clipboard"
-[[ $clip == "123.4542, -45.5000" ]] || fail "clipboard holds '$clip', not '123.4542, -45.5000'"
+clipboard_holds() { [[ $(timeout 5 xclip -o -selection clipboard 2> /dev/null) == "$1" ]]; }
+wait_for 100 clipboard_holds "123.4542, -45.5000" ||
+  fail "clipboard holds '$(timeout 5 xclip -o -selection clipboard 2>&1)', not '123.4542, -45.5000'"
 picture "$main" x11_main_window_in_use.png
 
 # Idle: nothing may wake the program's main thread over three periods of the
@@ -127,8 +133,11 @@ sleeps_through() {
 }
 sleeps_through "focus on a button"
 head -c $((1 << 20)) /dev/zero | tr '\0' 7 > "$work/megabyte"
-xclip -selection clipboard -loops 1 < "$work/megabyte" &
-pids+=($!)
+# xclip takes the clipboard from the program and then serves two reads in
+# the background: the one that shows it holds the megabyte, and the paste.
+xclip -selection clipboard -loops 2 < "$work/megabyte"
+clipboard_has_megabyte() { [[ $(timeout 5 xclip -o -selection clipboard | wc -c) -eq $((1 << 20)) ]]; }
+wait_for 100 clipboard_has_megabyte || fail "xclip did not take the clipboard with 1 MB"
 keys Tab ctrl+v ctrl+a   # Tab from Copy goes to the hours box
 # Select-all puts the box's own text into the primary selection: the paste is in.
 pasted() { [[ $(timeout 5 xclip -o -selection primary | wc -c) -eq $((1 << 20)) ]]; }
@@ -141,7 +150,6 @@ keys alt+a
 wait_for 50 shown About || fail "Alt+A showed no About box"
 about=$(visible About)
 wait_for 50 has_frame "$about" || fail "the About box got no frame"
-sleep 0.5
 centred "$about" "About box"
 allows "$about" CLOSE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
 picture "$about" x11_about_box.png
@@ -156,11 +164,14 @@ xdotool mousemove --sync $((cx + 30)) $((cy + 10)) click 1
 wait_for 50 shown Instructions || fail "a click on the menu bar's first item showed no Instructions window"
 instructions=$(visible Instructions)
 wait_for 50 has_frame "$instructions" || fail "the Instructions window got no frame"
-sleep 0.5
-read -r mx my _ _ < <(frame "$main")
-read -r ix iy _ _ < <(frame "$instructions")
-((ix == mx - 100 && iy == my - 100)) ||
-  fail "Instructions frame at $ix,$iy; main window frame at $mx,$my"
+up_left_of_main() {
+  local mx my ix iy
+  read -r mx my _ _ < <(frame "$main")
+  read -r ix iy _ _ < <(frame "$instructions")
+  ((ix == mx - 100 && iy == my - 100))
+}
+wait_for 50 up_left_of_main ||
+  fail "Instructions frame at $(frame "$instructions" | cut -d' ' -f1,2); main window frame at $(frame "$main" | cut -d' ' -f1,2)"
 xprop -id "$instructions" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "Instructions window not kept above"
 [[ $(xprop -id "$instructions" WM_TRANSIENT_FOR) == *"$(printf '0x%x' "$main")"* ]] ||
   fail "Instructions window is not transient for the main window"
@@ -182,7 +193,9 @@ pids=("${pids[@]/$app/}")
 [[ ! -s $work/program.log ]] || fail "the program wrote to its output"
 
 # The session's end while the About box runs its modal loop: exit code 0.
-"$program" > "$work/second.log" 2>&1 &
+# Started without XDG_RUNTIME_DIR, where Qt falls back to a folder of its
+# own, and says nothing about it.
+env -u XDG_RUNTIME_DIR "$program" > "$work/second.log" 2>&1 &
 app=$!
 pids+=("$app")
 wait_for 100 shown Orvessa || fail "the second run shows no main window"
@@ -195,4 +208,18 @@ status=0
 wait "$app" || status=$?
 pids=("${pids[@]/$app/}")
 ((status == 0)) || fail "exit code $status after SIGTERM with the About box open"
+[[ ! -s $work/second.log ]] || fail "the second run wrote to its output"
+
+# The X server ends under the running program: one line, exit code 1.
+"$program" > "$work/third.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 100 shown Orvessa || fail "the third run shows no main window"
+kill "${pids[0]}"   # Xvfb, started first by x11_desktop.sh
+wait_for 100 ended || fail "the program did not end within 10 s of the X server"
+status=0
+wait "$app" || status=$?
+pids=("${pids[@]/$app/}")
+((status == 1)) && [[ $(cat "$work/third.log") == "orvessa: lost the connection to display $DISPLAY" ]] ||
+  fail "exit code $status (want 1) after the X server ended; want exactly 'orvessa: lost the connection to display $DISPLAY'"
 echo "x11_smoke: passed"

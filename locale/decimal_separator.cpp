@@ -1,4 +1,4 @@
-#include "ui/decimal_separator.h"
+#include "locale/decimal_separator.h"
 
 #include <QLocale>
 
@@ -11,9 +11,17 @@ namespace {
 constexpr char kFallbackSeparator = '.';
 }  // namespace
 
+bool CanSeparate(char c) {
+  const bool punctuation = (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+                           (c >= '{' && c <= '~');
+  return punctuation && c != '+' && c != '-';
+}
+
 char SeparatorOf(const QLocale& locale) {
   const QString point = locale.decimalPoint();
-  if (point.size() == 1 && point.at(0).unicode() < 0x80) return static_cast<char>(point.at(0).unicode());
+  if (point.size() == 1 && point.at(0).unicode() < 0x80 && CanSeparate(static_cast<char>(point.at(0).unicode()))) {
+    return static_cast<char>(point.at(0).unicode());
+  }
   return kFallbackSeparator;
 }
 

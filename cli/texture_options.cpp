@@ -1,0 +1,22 @@
+#include "cli/texture_options.h"
+
+#include <array>
+
+namespace orvessa::cli {
+
+namespace {
+constexpr std::array<std::string_view, 10> kNames = {
+    "--wcs",      "--image",    "--name",           "--credits",        "--credits-full",
+    "--info-url", "--rows",     "--into",           "--min-resolution", "--max-brightness",
+};
+}  // namespace
+
+std::optional<std::string_view> TextureOptionName(std::string_view word) {
+  const std::string_view name = word.substr(0, word.find('='));
+  for (const std::string_view known : kNames) {
+    if (name == known) return known;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvessa::cli

@@ -1,0 +1,192 @@
+// orvessa-convert texture as users run it: pasted corners in every form the
+// panels' numbers come in, a plate solution to a whole entry, --into, and
+// the errors, each one line naming the file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/cli/program_run.h"
+#include "tests/texture/temp_folder.h"
+
+namespace orvessa::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr int kOk = 0;
+constexpr int kRange = 1;
+constexpr int kNotANumber = 2;
+constexpr int kUsage = 64;
+constexpr int kDataError = 65;
+constexpr int kInputOutput = 74;
+
+std::string Err(const std::string& message) { return "orvessa-convert: " + message + "\n"; }
+
+ProgramRun Convert(std::vector<std::string> arguments, std::string stdinText = "", std::string locale = "C") {
+  ProgramInput input;
+  input.arguments = std::move(arguments);
+  input.stdinText = std::move(stdinText);
+  input.locale = std::move(locale);
+  return RunProgram(ORVESSA_CONVERT, input);
+}
+
+// Four corners of M42's region, counterclockwise (east on the left), as
+// the panels read them: 5h 35m 20s = 83.8333, 5h 34m 0s = 83.5000,
+// 5° 30' = 5.5000, 5° 0' 36" = 5.0100.
+const std::string kMembers =
+    "\"worldCoords\" : [[[83.8333, -5.5000], [83.5000, -5.5000], [83.5000, -5.0100], [83.8333, -5.0100]]],\n"
+    "\"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]]\n";
+
+struct Pasted {
+  const char* name;
+  std::string corners;
+  std::string locale;
+};
+void PrintTo(const Pasted& p, std::ostream* os) { *os << p.name; }
+
+class PastedCornersTest : public ::testing::TestWithParam<Pasted> {};
+TEST_P(PastedCornersTest, GiveThePanelsNumbers) {
+  const ProgramRun run = Convert({"texture"}, GetParam().corners, GetParam().locale);
+  EXPECT_EQ(run.out, kMembers);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.code, kOk);
+}
+INSTANTIATE_TEST_SUITE_P(Forms, PastedCornersTest, ::testing::Values(
+  Pasted{"colons", "05:35:20 -05:30:00\n05:34:00 -05:30:00\n05:34:00 -05:00:36\n05:35:20 -05:00:36\n", "C"},
+  Pasted{"letters_and_primes",
+         "5h35m20s \u221205\u00B030\u20320\u2033\n5h34m0s \u22125\u00B030\u20320\u2033\n"
+         "5h34m0.0s \u22125\u00B00\u203236\u2033\n5h 35m 20s \u22125\u00B0 0\u2032 36\u2033\n", "C"},
+  Pasted{"ascii_marks_and_dashes", "5h35m20s \u20135d30'0\"\n5h34m0s \u20145d30m0s\n5 34 0 -5 0 36\n5:35:20 - 5:0:36\n",
+         "C"},
+  Pasted{"blanks_and_the_old_form", "05 35 20 -05 30 00\n5 34 0 - 5 30 0\n  05  34  00.0  -05  00  36  \n5 35 20 - 5 0 36\r\n",
+         "C"},
+  Pasted{"comma_locale", "05:35:20,0 -05:30:00\n05:34:00 -05:30:00,00\n05:34:00 -05:00:36\n05:35:20 -05:00:36\n",
+         "de_DE.UTF-8"}),
+  [](const ::testing::TestParamInfo<Pasted>& info) { return info.param.name; });
+
+TEST(PastedCorners, ErrorsNameTheCornerAndWriteNothing) {
+  // A number the panel refuses: its message, code 2.
+  ProgramRun run = Convert({"texture"}, "05:35:2O -05:30:00\n05:34:00 -05:30:00\n05:34:00 -05:00:36\n05:35:20 -05:00:36\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "orvessa-convert: line 1: bottom-left corner: '2O' is not a valid floating point value.\n");
+  EXPECT_EQ(run.code, kNotANumber);
+  // Out of range: code 1, still nothing written.
+  run = Convert({"texture"}, "05:35:20 -05:30:00\n05:34:00 -05:30:00\n05:34:00 -05:00:36\n05:60:20 -05:00:36\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.code, kRange);
+  // Clockwise (the picture mirrored): the same sky, the texture mirrored.
+  run = Convert({"texture"}, "05:34:00 -05:30:00\n05:35:20 -05:30:00\n05:35:20 -05:00:36\n05:34:00 -05:00:36\n");
+  EXPECT_EQ(run.out,
+            "\"worldCoords\" : [[[83.8333, -5.5000], [83.5000, -5.5000], [83.5000, -5.0100], [83.8333, -5.0100]]],\n"
+            "\"textureCoords\" : [[[1,0], [0,0], [0,1], [1,1]]]\n");
+  EXPECT_EQ(run.err, Err("the corners run clockwise on the sky, as a mirrored picture's do: the texture coordinates are "
+                         "mirrored so that Stellarium draws it"));
+  EXPECT_EQ(run.code, kOk);
+  // A bow tie.
+  run = Convert({"texture"}, "05:35:20 -05:30:00\n05:34:00 -05:00:36\n05:34:00 -05:30:00\n05:35:20 -05:00:36\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, Err("the four corners do not make a convex quad (bottom-left, bottom-right, top-right, top-left in turn)"));
+  EXPECT_EQ(run.code, kDataError);
+}
+
+class TextureFilesTest : public TempFolderTest {};
+
+const std::string kSolution = std::string(ORVESSA_TEXTURE_DATA) + "/irac_sip.hdr";
+
+TEST_F(TextureFilesTest, SolutionToAWholeEntry) {
+  QImage picture(256, 256, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  ASSERT_TRUE(picture.save(QString::fromStdString(In("irac.png"))));
+  const ProgramRun run = Convert(
+      {"texture", "--wcs", kSolution, "--rows=bottom-up", "--image", In("irac.png"), "--name",
+                         "BRI 0021\u221202 \"IRAC\"", "--credits", "NASA/JPL-Caltech", "--info-url",
+                         "https://irsa.ipac.caltech.edu/", "--max-brightness", "14"});
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.code, kOk);
+  ASSERT_TRUE(run.out.ends_with("}\n"));
+  const Json entry = Json::parse(run.out);
+  EXPECT_EQ(entry["imageUrl"], In("irac.png"));
+  EXPECT_EQ(entry["shortName"], "BRI 0021\u221202 \"IRAC\"");
+  EXPECT_EQ(entry["imageCredits"]["short"], "NASA/JPL-Caltech");
+  EXPECT_EQ(entry["maxBrightness"], 14);
+  EXPECT_EQ(entry["textureCoords"], Json::parse("[[[0,0],[1,0],[1,1],[0,1]]]"));
+  // astropy's all_pix2world at (256.5, 0.5), the bottom-right corner of a
+  // picture counted bottom-up: 6.09741424 -2.05197946.
+  EXPECT_EQ(entry["worldCoords"][0][1], Json::parse("[6.0974, -2.0520]"));
+  EXPECT_NE(run.out.find("[6.0974, -2.0520]"), std::string::npos);
+}
+
+TEST_F(TextureFilesTest, FaultsNameTheFileAndWriteNothing) {
+  QImage picture(255, 256, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  ASSERT_TRUE(picture.save(QString::fromStdString(In("small.png"))));
+  Write(In("gappt.hdr"), "IMAGEW  = 100\nIMAGEH  = 100\nCTYPE1  = 'RA---TAN'\nCTYPE2  = 'DEC--TAN'\n"
+                         "CDELT1  = 0.001\nCDELT2  = 0.001\nRADESYS = 'GAPPT'\n");
+  Write(In("textures.json"), "{\"subTiles\" : []}");
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;
+    int code;
+  };
+  const Row rows[] = {
+      {"missing_file", {"texture", "--wcs", In("none.wcs")}, Err(In("none.wcs") + ": cannot open: No such file or directory"),
+       kInputOutput},
+      {"size_differs", {"texture", "--wcs", kSolution, "--image", In("small.png")},
+       Err(kSolution + ": the picture is 255 x 256 pixels, the solution is for 256 x 256"), kDataError},
+      {"unknown_frame", {"texture", "--wcs", In("gappt.hdr"), "--into", In("textures.json")},
+       Err(In("gappt.hdr") + ": the frame 'GAPPT' is not supported (ICRS, FK5 and FK4 B1950 are); nothing is written"),
+       kDataError},
+      {"not_a_picture_size", {"texture", "--wcs", kSolution, "--image", In("textures.json")},
+       Err(In("textures.json") + ": cannot read the picture's size: Unsupported image format"), kDataError},
+      {"rows_misspelt", {"texture", "--wcs", kSolution, "--rows", "upside-down"},
+       Err("--rows takes 'top-down' or 'bottom-up', not 'upside-down'") +
+           Err("try 'orvessa-convert --help' for more information"),
+       kUsage},
+      {"option_of_another_command", {"hms", "1", "--wcs", kSolution},
+       Err("option '--wcs' belongs to the texture command") + Err("try 'orvessa-convert --help' for more information"),
+       kUsage},
+      {"brightness_not_a_number", {"texture", "--wcs", kSolution, "--max-brightness", "bright"},
+       Err("--max-brightness: 'bright' is not a valid floating point value."), kNotANumber},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProgramRun run = Convert(row.arguments);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.code, row.code);
+  }
+  EXPECT_EQ(Read(In("textures.json")), "{\"subTiles\" : []}");
+  EXPECT_FALSE(fs::exists(In("textures.json.bak")));
+}
+
+TEST_F(TextureFilesTest, IntoAFileTwiceReplacesTheEntry) {
+  Write(In("textures.json"), "{\"shortName\" : \"mine\", \"subTiles\" : [{\"imageUrl\" : \"other.png\", \"minResolution\" : 1}]}");
+  QImage picture(256, 256, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  fs::create_directories(folder_ / "pictures");
+  ASSERT_TRUE(picture.save(QString::fromStdString(In("pictures/irac.jpg"))));
+  for (const char* name : {"first", "second"}) {
+    const ProgramRun run = Convert({"texture", "--wcs", kSolution, "--image", In("pictures/irac.jpg"), "--name", name, "--into",
+                                In("textures.json")});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.code, kOk);
+  }
+  const Json file = Json::parse(Read(In("textures.json")));
+  ASSERT_EQ(file["subTiles"].size(), 2u);
+  EXPECT_EQ(file["subTiles"][0], Json::parse("{\"imageUrl\" : \"other.png\", \"minResolution\" : 1}"));
+  // imageUrl relative to the folder of textures.json.
+  EXPECT_EQ(file["subTiles"][1]["imageUrl"], "pictures/irac.jpg");
+  EXPECT_EQ(file["subTiles"][1]["shortName"], "second");
+  EXPECT_EQ(Json::parse(Read(In("textures.json.bak")))["subTiles"][1]["shortName"], "first");
+}
+
+}  // namespace
+}  // namespace orvessa::testing

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Runs the real program in a Wayland session: sway on its headless backend,
+# which has a seat (keyboard input and a clipboard), with XWayland. Started
+# as a user would start it there (DISPLAY and WAYLAND_DISPLAY set, no
+# platform chosen), the program must run on the X side; the keyboard flow
+# must put the corner string on the Wayland clipboard (wl-paste), through
+# the compositor's bridge; an error box must open in front of every window
+# of the program, the topmost Instructions window included, as the
+# compositor stacks them; SIGTERM gives 0, and nothing is written to
+# standard error. Then with QT_QPA_PLATFORM=wayland: a native Wayland
+# window, whose Copy works too, typed through the compositor (wtype).
+# Last, the compositor ends under both programs: each ends with exit code 1
+# and one line that says it lost its display.
+# Exit 77 (skipped) only when sway itself cannot be started.
+# Usage: wayland_session.sh PROGRAM
+set -euo pipefail
+
+program=$(realpath "$1")
+name=wayland_session
+script=$(realpath "$0")
+root=$(cd "$(dirname "$script")/../.." && pwd)
+
+for tool in sway swaymsg Xwayland wtype wl-paste xdotool setxkbmap; do
+  if ! command -v "$tool" > /dev/null; then
+    "$root/scripts/install-deps.sh" test
+    break
+  fi
+done
+
+# sway will not run as root. Then the whole test runs as nobody, from its
+# own copies of this script, its helpers and the program.
+if (($(id -u) == 0)); then
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' EXIT
+  mkdir "$stage/home"
+  cp "$script" "$(dirname "$script")/session_helpers.sh" "$program" "$stage/"
+  chown -R nobody:nogroup "$stage"
+  status=0
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$stage/home" \
+    bash "$stage/$(basename "$script")" "$stage/$(basename "$program")" || status=$?
+  exit "$status"
+fi
+
+source "$(dirname "$script")/session_helpers.sh"
+
+# The session: a runtime folder of its own, so the Wayland socket's name
+# and sway's IPC socket are this run's alone; XWayland picks a free display
+# number itself. sway writes what its clients get once it is up.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+cat > "$work/sway.config" << 'EOF'
+xwayland force
+exec sh -c 'echo "$DISPLAY $WAYLAND_DISPLAY $SWAYSOCK" > "$XDG_RUNTIME_DIR/session.part" && mv "$XDG_RUNTIME_DIR/session.part" "$XDG_RUNTIME_DIR/session"'
+EOF
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+WLR_BACKENDS=headless WLR_RENDERER=pixman sway -c "$work/sway.config" > "$work/sway.log" 2>&1 &
+sway=$!
+pids+=("$sway")
+if ! wait_for 100 test -s "$XDG_RUNTIME_DIR/session"; then
+  echo "$name: SKIPPED: sway could not start:" >&2
+  cat "$work/sway.log" >&2
+  exit 77
+fi
+read -r DISPLAY WAYLAND_DISPLAY SWAYSOCK < "$XDG_RUNTIME_DIR/session"
+export DISPLAY WAYLAND_DISPLAY SWAYSOCK XDG_SESSION_TYPE=wayland
+
+# The windows as sway stacks them, bottom to top (the floating ones above
+# the tiled ones, in their order): "con-id shell focused x11-id title".
+views() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+tiled, floating = [], []
+def walk(node):
+    for child in node.get("nodes", []):
+        (tiled if child.get("pid") else []).append(child); walk(child)
+    for child in node.get("floating_nodes", []):
+        (floating if child.get("pid") else []).append(child); walk(child)
+walk(json.load(sys.stdin))
+for v in tiled + floating:
+    print(v["id"], v.get("shell"), int(v.get("focused", False)), v.get("window") or "-", v.get("name"))'
+}
+# The con id of the focused window of shell $1 titled exactly $2.
+focused_view() { views | awk -v shell="$1" -v title="$2" '$2 == shell && $3 == 1 && $5 == title {print $1}'; }
+has_focused_view() { [[ -n $(focused_view "$@") ]]; }
+clipboard_holds() { [[ $(timeout 5 wl-paste --no-newline 2> /dev/null) == "$1" ]]; }
+ended() { [[ ! -e /proc/$1/stat || $(awk '{print $3}' "/proc/$1/stat") == Z ]]; }
+
+# The headless seat has no keyboard of its own, and a client binds one only
+# when the seat gets it: a lasting virtual keyboard (wtype pausing an hour)
+# gives the seat one before the program starts, so that no key typed later
+# arrives before the program can take it.
+wtype -s 3600000 &
+pids+=($!)
+seat_has_keyboard() { swaymsg -t get_seats | grep -q '"capabilities": [2367]'; }
+wait_for 100 seat_has_keyboard || fail "the seat got no keyboard: $(swaymsg -t get_seats)"
+
+# -- Started as in a Wayland session: on XWayland.
+"$program" > "$work/x11.log" 2>&1 &
+x11_app=$!
+pids+=("$x11_app")
+wait_for 100 has_focused_view xwayland Orvessa || fail "no focused XWayland window titled Orvessa: $(views)"
+views | awk '$2 != "xwayland" {bad = 1} END {exit bad}' || fail "a window not on the X side: $(views)"
+main=$(focused_view xwayland Orvessa)
+
+# The keyboard flow of the help text, as X test keys: wtype's keymaps carry
+# no modifier map (so no Alt+I), and each new one that XWayland takes may
+# lose the keys that follow it.
+setxkbmap us > /dev/null 2>&1
+keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+typed() { xdotool type --delay 40 "$1"; }
+typed 8; keys Tab; typed 13; keys Tab; typed 49; keys Tab Return   # H M S -> 123.4542
+keys Tab Return                                                    # Toggle Sign -> "-"
+keys Tab; typed 45; keys Tab; typed 30; keys Tab; typed 0
+keys Tab Return Tab Return Tab Return                              # D M S, String, Copy
+wait_for 100 clipboard_holds "123.4542, -45.5000" ||
+  fail "the Wayland clipboard holds '$(timeout 5 wl-paste --no-newline 2>&1)', not '123.4542, -45.5000'"
+
+keys alt+i
+wait_for 100 has_focused_view xwayland Instructions || fail "Alt+I showed no Instructions window: $(views)"
+swaymsg "[con_id=$main] focus" > /dev/null
+wait_for 50 has_focused_view xwayland Orvessa || fail "the main window did not take the focus back"
+# From Copy, Tab to the hours box; a text that is not a number, then its Result.
+keys Tab; typed x; keys Tab Tab Tab Return
+error_box() { views | awk -v main="$main" '$1 != main && $2 == "xwayland" && $5 == "Orvessa" {print $1, $4}'; }
+box_in_front() {
+  local box window stacking
+  read -r box window < <(error_box) || return 1
+  [[ $(views | tail -n 1) == "$box xwayland 1 "* ]] || return 1
+  # X's own stacking as the compositor's window manager keeps it: the box last.
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
+  [[ $stacking == *"$(printf '0x%x' "$window")" ]]
+}
+wait_for 100 box_in_front || fail "the error box is not in front of every window: $(views); X: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+keys Return
+wait_for 100 has_focused_view xwayland Orvessa || fail "OK did not close the error box: $(views)"
+
+kill -TERM "$x11_app"
+wait_for 100 ended "$x11_app" || fail "the program did not end within 10 s of SIGTERM"
+status=0
+wait "$x11_app" || status=$?
+((status == 0)) || fail "exit code $status after SIGTERM on XWayland"
+[[ ! -s $work/x11.log ]] || fail "the program wrote to its output on XWayland"
+
+# -- Chosen by the user: native Wayland.
+QT_QPA_PLATFORM=wayland "$program" > "$work/wayland.log" 2>&1 &
+wayland_app=$!
+pids+=("$wayland_app")
+wait_for 100 has_focused_view xdg_shell Orvessa || fail "no focused native Wayland window titled Orvessa: $(views)"
+# 6h 30m 0s and +10° 0' 0": "Toggle Sign" left alone.
+wtype 6 -k Tab 30 -k Tab 0 -k Tab -k Return -k Tab \
+      -k Tab 10 -k Tab 0 -k Tab 0 -k Tab -k Return -k Tab -k Return -k Tab -k Return
+wait_for 100 clipboard_holds "97.5000, 10.0000" ||
+  fail "the Wayland clipboard holds '$(timeout 5 wl-paste --no-newline 2>&1)', not '97.5000, 10.0000'"
+
+# -- The compositor ends, and XWayland with it, under both programs.
+"$program" > "$work/x11-lost.log" 2>&1 &
+x11_app=$!
+pids+=("$x11_app")
+wait_for 100 has_focused_view xwayland Orvessa || fail "the third run shows no XWayland window: $(views)"
+x11_display=$DISPLAY wayland_display=$WAYLAND_DISPLAY
+kill -TERM "$sway"
+for run in "x11_app|x11-lost|orvessa: lost the connection to display $x11_display" \
+           "wayland_app|wayland|orvessa: lost the connection to the Wayland display $wayland_display"; do
+  IFS='|' read -r var log want <<< "$run"
+  pid=${!var}
+  wait_for 100 ended "$pid" || fail "$log: the program did not end within 10 s of the compositor"
+  status=0
+  wait "$pid" || status=$?
+  ((status == 1)) && [[ $(cat "$work/$log.log") == "$want" ]] ||
+    fail "$log: exit code $status (want 1) after the compositor ended; want exactly '$want'"
+done
+echo "$name: passed"

@@ -1,0 +1,27 @@
+// A corner as users paste it from a solver or a catalogue, split into the
+// texts of the H M S and D M S panels, so that each number then goes
+// through the panels' own rules.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvessa::texture {
+
+struct CornerTexts {
+  std::string hours, minutes, seconds;        // right ascension
+  std::string sign;                           // "+" or "-"
+  std::string degrees, arcminutes, arcseconds;  // declination, unsigned
+};
+
+// Accepts, with blanks anywhere between the parts:
+//   "05:34:47.3 +21:56:43.4"   "5h34m47.3s +21°56′43.4″"   "05 34 47.3 +21 56 43.4"
+//   "5h 34m 47.3s -21d 56' 43.4\""  and the old "5 34 47.3 + 21 56 43.4"
+// with "-", U+2212, en dash or em dash as the minus and "+" or none for
+// north. The numbers are handed on as typed (the decimal separator is the
+// panels' business). Nothing else: no text when the line has another shape,
+// and `error` says what was expected.
+std::optional<CornerTexts> SplitPastedCorner(std::string_view line, std::string* error = nullptr);
+
+}  // namespace orvessa::texture

@@ -1,0 +1,112 @@
+#include "texture/texture_entry.h"
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "core/conversions.h"
+#include "core/number_text.h"
+
+namespace orvessa::texture {
+
+namespace {
+
+// A JSON string: quotes, backslashes and control characters escaped, UTF-8
+// passed as it is; nothing for a text that is not UTF-8.
+std::optional<std::string> Quoted(const std::string& text) {
+  try {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+// A number in the general form of the panels (up to 15 significant
+// digits), with "." as the point whatever the separator: 13 -> "13",
+// 0.1348 -> "0.1348", 1e-5 -> "1E-5" (JSON reads that too).
+std::string Number(double v) {
+  std::string text = FormatWhole(v);
+  for (char& c : text) {
+    if (c == DecimalSeparator()) c = '.';
+  }
+  return text;
+}
+
+// "[ra, dec]" with four decimals and "." by the corner string's rule.
+std::string Corner(const SkyPoint& p) { return "[" + StellariumString(FormatFixed4(p.ra), FormatFixed4(p.dec)) + "]"; }
+
+}  // namespace
+
+double DefaultMinResolution(const Quad& corners) {
+  constexpr double kStep = 1e4;  // four decimals
+  return std::max(std::ceil(LongestSideDegrees(corners) * kStep) / kStep, 1 / kStep);
+}
+
+EntryResult EntryJson(const Quad& corners, const EntryFields& fields) {
+  EntryResult result;
+  const double minResolution = fields.minResolution.value_or(DefaultMinResolution(corners));
+  const double maxBrightness = fields.maxBrightness.value_or(kDefaultMaxBrightness);
+  if (!std::isfinite(minResolution) || minResolution <= 0) {
+    result.error = "minResolution must be a positive number of degrees per pixel";
+    return result;
+  }
+  if (!std::isfinite(maxBrightness)) {
+    result.error = "maxBrightness must be a finite number";
+    return result;
+  }
+  if (fields.imageUrl.empty()) {
+    result.error = "the entry needs an imageUrl";
+    return result;
+  }
+  const std::string shortName =
+      fields.shortName.empty() ? std::filesystem::path(fields.imageUrl).stem().string() : fields.shortName;
+
+  struct Text {
+    const char* what;
+    const std::string& text;
+  };
+  const Text texts[] = {{"the image name", fields.imageUrl},     {"the short name", shortName},
+                        {"the short credits", fields.credits.shortText}, {"the full credits", fields.credits.full},
+                        {"the information address", fields.credits.infoUrl}};
+  std::string quoted[std::size(texts)];
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    std::optional<std::string> q = Quoted(texts[i].text);
+    if (!q) {
+      result.error = std::string(texts[i].what) + " is not UTF-8 text";
+      return result;
+    }
+    quoted[i] = std::move(*q);
+  }
+
+  std::string json = "{\n";
+  // "imageUrl" : "m42.jpg",
+  json += "  \"imageUrl\" : " + quoted[0] + ",\n";
+  // "worldCoords" : [[[ra, dec], [ra, dec], [ra, dec], [ra, dec]]],
+  json += "  \"worldCoords\" : [[";
+  for (std::size_t i = 0; i < corners.size(); ++i) json += (i == 0 ? "" : ", ") + Corner(corners[i].sky);
+  json += "]],\n";
+  // "textureCoords" : [[[0,0], [1,0], [1,1], [0,1]]],
+  json += "  \"textureCoords\" : [[";
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const TexturePoint& t = corners[i].texture;
+    json += std::string(i == 0 ? "" : ", ") + "[" + std::to_string(t.u) + "," + std::to_string(t.v) + "]";
+  }
+  json += "]],\n";
+  json += "  \"minResolution\" : " + Number(minResolution) + ",\n";
+  json += "  \"maxBrightness\" : " + Number(maxBrightness) + ",\n";
+  // "imageCredits" : {"short" : "...", "full" : "...", "infoUrl" : "..."},
+  // with the empty ones left out, and left out whole when all are.
+  std::string credits;
+  const char* creditNames[] = {"short", "full", "infoUrl"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (texts[2 + i].text.empty()) continue;
+    credits += (credits.empty() ? "" : ", ") + std::string("\"") + creditNames[i] + "\" : " + quoted[2 + i];
+  }
+  if (!credits.empty()) json += "  \"imageCredits\" : {" + credits + "},\n";
+  json += "  \"shortName\" : " + quoted[1] + "\n";
+  json += "}";
+  result.json = std::move(json);
+  return result;
+}
+
+}  // namespace orvessa::texture
