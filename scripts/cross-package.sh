@@ -29,12 +29,13 @@ jobs=${JOBS:-4}
 #                            the texture module's plate solutions and textures.json;
 #   googletest               GoogleTest's sources, built for each target;
 #   qemu-user                runs the targets' tests;
+#   python3-astropy          the texture tests' peer, run natively;
 #   dpkg-dev ... appstream   the package's dependencies and checks.
 packages=(crossbuild-essential-arm64 crossbuild-essential-armhf cmake make
           qt6-base-dev qt6-base-dev:arm64 qt6-base-dev:armhf libxcb1-dev:arm64 libxcb1-dev:armhf
           pkg-config wcslib-dev:arm64 wcslib-dev:armhf libcfitsio-dev:arm64 libcfitsio-dev:armhf
           liberfa-dev:arm64 liberfa-dev:armhf nlohmann-json3-dev
-          googletest qemu-user dpkg-dev lintian desktop-file-utils appstream)
+          googletest qemu-user python3-astropy dpkg-dev lintian desktop-file-utils appstream)
 tarball=$(scripts/debian-root.sh bookworm amd64,arm64,armhf "${packages[@]}")
 dir=build-pi
 root=$dir/root
@@ -52,12 +53,13 @@ scripts/debian-root.sh --run "$root" bash -euc '
         -DCMAKE_TOOLCHAIN_FILE=cmake/cross-multiarch.cmake -DORVESSA_CROSS_ARCH="$arch" \
         -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
   cmake --build "$build" -j "$jobs"
-  # Not the X tests: they start Xvfb and the program as native processes.
+  # Not the X and Wayland tests, nor Stellarium's rendering: they start
+  # Xvfb, sway, Stellarium and the program as native processes.
   # Nor, of the main window test, the check that starts the test again:
   # QProcess starts a child with clone(CLONE_PIDFD), which qemu-user 7.2
   # refuses (EINVAL); the build machine runs it. Its other functions run.
   ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-    -E "^ui\.(x11_smoke|x11_session|startup_failure|session_end|main_window_test)$"
+    -E "^(ui\.(x11_smoke|x11_session|wayland_session|startup_failure|session_end|main_window_test)|stellarium\..*)$"
   (
     cd "$build/tests/ui"
     export QT_QPA_PLATFORM=offscreen LC_ALL=C XDG_RUNTIME_DIR=$PWD/runtime

@@ -59,10 +59,8 @@ if [[ ${1:-} == --run ]]; then
   for arch in $(cat "$root/var/lib/dpkg/arch" 2> /dev/null); do
     [[ -n ${elf[$arch]+x} ]] && handlers+=(":qemu-${elf[$arch]%%:*}:M::${elf[$arch]#*:}:$mask:/usr/bin/qemu-${elf[$arch]%%:*}:")
   done
-  userns=()
-  (( ${#handlers[@]} == 0 )) || userns=(--user --map-root-user)
   # shellcheck disable=SC2016  # expanded by the inner shell
-  exec unshare "${userns[@]}" --mount --pid --fork --propagation private bash -euc '
+  inside='
     root=$1 handlers=$2; shift 2
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
@@ -75,7 +73,19 @@ if [[ ${1:-} == --run ]]; then
       done <<< "$handlers"
     fi
     exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-      DEBIAN_FRONTEND=noninteractive "$@"' debian-root "$root" "$(printf '%s\n' "${handlers[@]}")" "$@"
+      DEBIAN_FRONTEND=noninteractive "$@"'
+  args=(debian-root "$root" "$(printf '%s\n' "${handlers[@]}")" "$@")
+  (( ${#handlers[@]} > 0 )) || exec unshare --mount --pid --fork --propagation private bash -euc "$inside" "${args[@]}"
+  # The user namespace maps the first 65536 ids onto themselves, so that a
+  # test may still become nobody; it waits until the map is written.
+  unshare --user --mount --pid --fork --propagation private \
+    bash -euc 'until [[ $(id -u) == 0 ]]; do sleep 0.05; done; '"$inside" "${args[@]}" &
+  pid=$!
+  until [[ $(readlink "/proc/$pid/ns/user") != "$(readlink /proc/self/ns/user)" ]]; do sleep 0.05; done
+  echo "0 0 65536" > "/proc/$pid/uid_map"
+  echo "0 0 65536" > "/proc/$pid/gid_map"
+  wait "$pid"
+  exit
 fi
 
 suite=${1:?usage: debian-root.sh SUITE [ARCHES] [PACKAGE ...]}
