@@ -53,7 +53,7 @@ scripts/debian-root.sh --run "$root" bash -euc '
         -DCMAKE_TOOLCHAIN_FILE=cmake/cross-multiarch.cmake -DORVESSA_CROSS_ARCH="$arch" \
         -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
   cmake --build "$build" -j "$jobs"
-  # Not the X and Wayland tests, nor Stellarium's rendering: they start
+  # Not the X and Wayland tests, nor the rendering by Stellarium: they start
   # Xvfb, sway, Stellarium and the program as native processes.
   # Nor, of the main window test, the check that starts the test again:
   # QProcess starts a child with clone(CLONE_PIDFD), which qemu-user 7.2
