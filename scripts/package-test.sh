@@ -29,8 +29,11 @@ if [[ ${1:-} == --in-root ]]; then
       -o -path /var/cache/ldconfig -o -path /var/log \) -prune -o -print | LC_ALL=C sort
   }
 
-  # The cached root's package lists may be older than the archive.
-  in_root apt-get update -q > "$log/update.log" 2>&1 ||
+  # The cached root's package lists may be older than the archive. libc6
+  # recommends libidn2-0, which every system that installs recommends has;
+  # in the minimal root a dependency would pull it in, and a purge rightly
+  # keeps what libc6 recommends.
+  in_root sh -c 'apt-get update -q && apt-get install -y -q libidn2-0' > "$log/update.log" 2>&1 ||
     { tail -n 30 "$log/update.log" >&2; echo "package-test: apt-get update failed" >&2; exit 1; }
   snapshot > "$log/before.txt"
 
