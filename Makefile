@@ -10,6 +10,7 @@ JOBS  ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test bench fuzz sanitize cross package package-test windows windows-test clean
+.PHONY: test-trixie test-forky package-trixie
 
 # $(call preset,NAME): configure $(BUILD) with the preset NAME.
 preset = cmake --preset $(1) -B $(BUILD) > /dev/null
@@ -67,20 +68,35 @@ sanitize:
 	@JOBS=$(JOBS) scripts/sanitize.sh
 
 # The Debian package, in $(BUILD)/package, checked by lintian and the
-# desktop file and metainfo validators.
+# desktop file and metainfo validators. Its version names the Debian release
+# it is built on (1.2.0-1~deb12u1 on Debian 12). ARCH=arm64 or ARCH=armhf
+# cross-builds the Raspberry Pi package instead, in a clean Debian 12 root
+# with both architectures (build-pi/root), runs the tests that need no X
+# display under qemu-user there, and leaves it in build-<arch>/package.
+ARCH ?=
+# Builds in a clean root take JOBS when given, 4 otherwise.
+ROOT_JOBS = $(if $(filter command line environment,$(origin JOBS)),$(JOBS),4)
 package:
+ifeq ($(ARCH),)
 	@scripts/install-deps.sh build package
 	@$(MAKE) --no-print-directory build BUILD=$(BUILD)
 	@rm -f $(BUILD)/package/orvessa_*.deb
 	@cmake --build $(BUILD) --target package > /dev/null
 	@scripts/check-package.sh $(BUILD)
+else
+	@JOBS=$(ROOT_JOBS) scripts/cross-package.sh $(ARCH)
+endif
 
-# The package installed, used and purged in a clean Debian 12 root.
-package-test: package
+# Each package installed, used and purged in a clean root of the Debian
+# release it was built for: this system's package, and the Debian 13 one
+# built in the Debian 13 root of test-trixie.
+package-test: package package-trixie
 	@scripts/package-test.sh $(BUILD)
+	@scripts/package-test.sh build-trixie
 
-# The core and its tests cross-built for aarch64, armhf, s390x and i686, and
-# run there under qemu-user; each in build-cross/<triple>.
+# The core and its tests cross-built for s390x and i686 (and, when named,
+# aarch64 and armhf: scripts/cross.sh TRIPLE), and run there under
+# qemu-user; each in build-cross/<triple>.
 cross:
 	@scripts/install-deps.sh cross
 	@JOBS=$(JOBS) scripts/cross.sh
@@ -94,6 +110,20 @@ windows:
 
 windows-test: windows
 	@JOBS=$(JOBS) scripts/windows-test.sh
+
+# The whole `make test` from a copy of the checkout's tracked files in a
+# clean Debian 13 root (build-trixie/root; the root itself is made once by
+# mmdebstrap and cached), and the Debian 13 package built in that same root
+# (build-trixie/package). test-forky does `make test` on Debian testing.
+# Root only, as CI runs them. JOBS defaults to 4 there.
+test-trixie:
+	@JOBS=$(ROOT_JOBS) scripts/root-test.sh trixie build-trixie test package
+test-forky:
+	@JOBS=$(ROOT_JOBS) scripts/root-test.sh forky build-forky test
+# The Debian 13 package alone, built on in the root of test-trixie when its
+# sources are still the checkout's.
+package-trixie:
+	@JOBS=$(ROOT_JOBS) scripts/root-test.sh trixie build-trixie package
 
 clean:
 	@rm -rf $(BUILD)

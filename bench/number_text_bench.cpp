@@ -61,7 +61,9 @@ void ParseNumberStrtod(benchmark::State& state) {
   for (auto _ : state) {
     const std::string& text = texts[i++ & kIndexMask];
     char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
+    // Not const: Google Benchmark 1.8 deprecates DoNotOptimize of a const
+    // value, which the compiler may keep in a register it never writes.
+    double v = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size()) state.SkipWithError("strtod refused a text");
     benchmark::DoNotOptimize(v);
   }
@@ -109,7 +111,7 @@ void FormatFixed4ToChars(benchmark::State& state) {
   std::size_t i = 0;
   char buffer[kTextBuffer];
   for (auto _ : state) {
-    const auto result =
+    auto result =
         std::to_chars(buffer, buffer + sizeof buffer, values[i++ & kIndexMask], std::chars_format::fixed, 4);
     benchmark::DoNotOptimize(result.ptr);
     benchmark::ClobberMemory();
@@ -129,7 +131,7 @@ void FormatWholeToChars(benchmark::State& state) {
   std::size_t i = 0;
   char buffer[kTextBuffer];
   for (auto _ : state) {
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & kIndexMask]);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & kIndexMask]);
     benchmark::DoNotOptimize(result.ptr);
     benchmark::ClobberMemory();
   }

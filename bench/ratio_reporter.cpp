@@ -46,6 +46,18 @@ double ToNanoseconds(double t, benchmark::TimeUnit unit) {
   return t;
 }
 
+// A run that has no time to read: one that failed (SkipWithError) or was
+// skipped. Google Benchmark 1.7 marks it with error_occurred, 1.8 and later
+// with the skipped state that replaced it; each build sees one of the two.
+template <class R>
+bool WithoutTime(const R& run) {
+  if constexpr (requires { run.skipped; }) {
+    return static_cast<bool>(run.skipped);
+  } else {
+    return run.error_occurred;
+  }
+}
+
 const char* Verdict(double ratio, std::optional<double> target) {
   if (!target) return "-";
   return ratio <= *target ? "yes" : "NO";
@@ -58,7 +70,7 @@ RatioReporter::RatioReporter() : ConsoleReporter(OO_Tabular) {}
 void RatioReporter::ReportRuns(const std::vector<Run>& reports) {
   ConsoleReporter::ReportRuns(reports);
   for (const Run& run : reports) {
-    if (run.error_occurred) continue;
+    if (WithoutTime(run)) continue;
     const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (single || median) nanoseconds_[run.run_name.str()] = ToNanoseconds(run.GetAdjustedRealTime(), run.time_unit);

@@ -9,8 +9,10 @@
 #   ORVESSA_RELEASE_<v>_SECTIONS      its section titles ("Added", "Fixed"...)
 #   ORVESSA_RELEASE_<v>_<section>     its entries there, one list item each,
 #                                     the lines of an entry joined by "\n"
-# orvessa_write_debian_changelog(<out> <package> <maintainer>) writes the
-#   Debian changelog of those releases, each entry line as it stands.
+# orvessa_write_debian_changelog(<out> <package> <maintainer> [<revision>
+#   <distribution>]) writes the Debian changelog of those releases, each
+#   entry line as it stands; with a Debian revision the newest release's
+#   entry is that package's ("1.2.0-1~deb13u1", for <distribution>).
 # orvessa_metainfo_releases(<var>) sets <var> to the metainfo <release>
 #   elements, described by the user-facing notes of
 #   orvessa_read_release_notes (below).
@@ -80,11 +82,18 @@ endfunction()
 
 function(orvessa_write_debian_changelog out package maintainer)
   set(text "")
+  list(GET ORVESSA_RELEASES 0 newest)
   foreach(v IN LISTS ORVESSA_RELEASES)
+    set(version ${v})
+    set(distribution unstable)
+    if(v STREQUAL newest AND ARGC GREATER 4)
+      set(version ${v}-${ARGV3})
+      set(distribution ${ARGV4})
+    endif()
     # Shape: "package (1.1.0) unstable; urgency=medium", the entries as
     # "  * Added" with "    - entry" lines under it, then the trailer
     # " -- Maintainer <address>  Mon, 21 Dec 2026 12:00:00 +0000".
-    string(APPEND text "${package} (${v}) unstable; urgency=medium\n\n")
+    string(APPEND text "${package} (${version}) ${distribution}; urgency=medium\n\n")
     foreach(s IN LISTS ORVESSA_RELEASE_${v}_SECTIONS)
       string(APPEND text "  * ${s}\n")
       foreach(entry IN LISTS ORVESSA_RELEASE_${v}_${s})

@@ -33,9 +33,45 @@ License: Expat
 ${license_text}")
 install(FILES ${generated}/copyright DESTINATION ${doc_dir})
 
-# The changelog in Debian's form, from CHANGELOG.md.
-orvessa_write_debian_changelog(${generated}/changelog orvessa "${ORVESSA_MAINTAINER}")
-install(FILES ${generated}/changelog DESTINATION ${doc_dir})
+# The package's Debian revision says which Debian release it is built for
+# (its library dependencies differ: Debian 13's carry t64): "1~deb12u1" on
+# Debian 12, "1~deb13u1" on Debian 13, from the building system's
+# /etc/os-release (testing has no VERSION_ID, only its code name).
+set(os_release_id "")
+set(os_release_codename "")
+if(EXISTS /etc/os-release)
+  file(STRINGS /etc/os-release os_release REGEX "^(VERSION_ID|VERSION_CODENAME)=")
+  foreach(line IN LISTS os_release)
+    if(line MATCHES "^VERSION_ID=\"?([0-9]+)")
+      set(os_release_id ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^VERSION_CODENAME=\"?([a-z]+)")
+      set(os_release_codename ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
+set(debian_numbers bookworm 12 trixie 13 forky 14 duke 15)
+list(FIND debian_numbers "${os_release_codename}" at)
+if(os_release_id STREQUAL "" AND at GREATER_EQUAL 0)
+  math(EXPR at "${at} + 1")
+  list(GET debian_numbers ${at} os_release_id)
+endif()
+set(default_revision 1)
+if(NOT os_release_id STREQUAL "")
+  set(default_revision 1~deb${os_release_id}u1)
+endif()
+set(ORVESSA_DEBIAN_REVISION ${default_revision} CACHE STRING
+    "Debian revision of the package (1.2.0-<this>); by default it names the building system's Debian release")
+set(ORVESSA_DEBIAN_DISTRIBUTION ${os_release_codename} CACHE STRING
+    "Distribution of the package's newest changelog entry; by default the building system's code name")
+if(ORVESSA_DEBIAN_DISTRIBUTION STREQUAL "")
+  set(ORVESSA_DEBIAN_DISTRIBUTION unstable)
+endif()
+
+# The changelog in Debian's form, from CHANGELOG.md; a package with a
+# Debian revision names it changelog.Debian.
+orvessa_write_debian_changelog(${generated}/changelog.Debian orvessa "${ORVESSA_MAINTAINER}"
+                               ${ORVESSA_DEBIAN_REVISION} ${ORVESSA_DEBIAN_DISTRIBUTION})
+install(FILES ${generated}/changelog.Debian DESTINATION ${doc_dir})
 
 # Last of all install rules (this file is included at the end of the top
 # level), what dh_strip and dh_compress would do, to the files that this
@@ -52,7 +88,7 @@ set(finish [[
     file(RELATIVE_PATH under_prefix "${CMAKE_INSTALL_PREFIX}" "${listed}")
     if(CMAKE_INSTALL_DO_STRIP AND under_prefix MATCHES "^@BINDIR@/[^/]+$")
       execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment "${file}" COMMAND_ERROR_IS_FATAL ANY)
-    elseif(under_prefix MATCHES "^(@MANDIR@/man[^/]*/[^/]+|@DOCDIR@/changelog)$" AND NOT listed MATCHES "\\.gz$")
+    elseif(under_prefix MATCHES "^(@MANDIR@/man[^/]*/[^/]+|@DOCDIR@/changelog\\.Debian)$" AND NOT listed MATCHES "\\.gz$")
       message(STATUS "Compressing: ${file}")
       execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
       list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES "${listed}")
@@ -82,6 +118,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ORVESSA_DEBIAN_REVISION})
+# A cross build (cmake/cross-multiarch.cmake) packages for its target.
+if(ORVESSA_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ORVESSA_DEBIAN_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})

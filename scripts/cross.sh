@@ -6,6 +6,9 @@
 #   floating-point environment test runs natively too, since qemu-i386 does
 #   not trap).
 # Usage: scripts/cross.sh [triple ...]; each lands in build-cross/<triple>.
+# Without a triple: s390x and i686. arm64 and armhf are built whole (windows,
+# command line, package) by `make package ARCH=arm64|armhf`, whose tests run
+# the core's as well; name their triples here to build the core alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -18,7 +21,7 @@ declare -A qemu=(
   [i686-linux-gnu]=i386
 )
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu i686-linux-gnu)
+[[ ${#targets[@]} -gt 0 ]] || targets=(s390x-linux-gnu i686-linux-gnu)
 
 for triple in "${targets[@]}"; do
   [[ -n "${qemu[$triple]+x}" ]] || { echo "cross: unknown target '$triple'" >&2; exit 2; }

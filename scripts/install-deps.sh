@@ -40,12 +40,28 @@ declare -A group=(
 # screenshots (astropy reprojects the picture onto its view).
 group[test]+=" stellarium libgl1-mesa-dri python3-pil"
 
+# `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
+# for a Debian suite (bookworm, trixie, forky) on one line and installs
+# nothing: what scripts/root-test.sh puts into a clean root of that suite.
+# The groups' names hold on Debian 12, 13 and testing alike (the t64
+# libraries come in through the -dev packages); a suite whose names differ
+# gets its own lines here.
+list=
+if [[ ${1:-} == --list ]]; then
+  list=${2:?usage: install-deps.sh --list SUITE GROUP ...}
+  shift 2
+fi
+
 wanted=()
 for g in "${@:-build}"; do
   [[ -n "${group[$g]+x}" ]] || { echo "install-deps: unknown group '$g'" >&2; exit 2; }
   read -r -a pkgs <<< "${group[$g]}"
   wanted+=("${pkgs[@]}")
 done
+if [[ -n $list ]]; then
+  printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++' | paste -sd' ' -
+  exit 0
+fi
 
 missing=()
 for p in "${wanted[@]}"; do

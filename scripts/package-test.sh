@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Tries the package that `make package` built as a user would, in a clean
-# Debian 12 root that mmdebstrap makes from the host's apt sources, inside
-# the build folder (<build>/package-test/root; nothing is cached elsewhere):
+# root of the Debian release it was built for (its version says which:
+# 1.2.0-1~deb12u1 is for Debian 12, ~deb13u1 for 13), unpacked into
+# <build>/package-test/root from the root that scripts/debian-root.sh makes
+# once with mmdebstrap and caches:
 #   1. `apt-get install ./orvessa_<version>_<arch>.deb` resolves and installs;
 #   2. the installed orvessa-convert writes the panels' texts and names the
-#      package's version;
+#      package's upstream version;
 #   3. the installed orvessa starts on the offscreen platform, paints its
 #      main window, and ends when sent SIGTERM;
 #   4. `apt-get purge --autoremove` leaves no file behind that was not in
 #      the root before the install.
-# Needs root (mmdebstrap's root mode: chroot with /proc, /sys and /dev).
+# Needs root (chroot, and /proc, /sys and /dev mounted in the root).
 #   scripts/package-test.sh [BUILD]
 set -euo pipefail
 
-# mmdebstrap runs the steps as a customize hook, with the root's mounts in
-# place: `package-test.sh --in-root ROOT DEB BUILD`.
+# The steps, with the root's mounts in place (scripts/debian-root.sh --run):
+# `package-test.sh --in-root ROOT DEB BUILD`.
 if [[ ${1:-} == --in-root ]]; then
   root=$2 deb=$3 build=$4
   log=$build/package-test
@@ -27,11 +29,19 @@ if [[ ${1:-} == --in-root ]]; then
       -o -path /var/cache/ldconfig -o -path /var/log \) -prune -o -print | LC_ALL=C sort
   }
 
+  # The cached root's package lists may be older than the archive. libc6
+  # recommends libidn2-0, which every system that installs recommends has;
+  # in the minimal root a dependency would pull it in, and a purge rightly
+  # keeps what libc6 recommends.
+  in_root sh -c 'apt-get update -q && apt-get install -y -q libidn2-0' > "$log/update.log" 2>&1 ||
+    { tail -n 30 "$log/update.log" >&2; echo "package-test: apt-get update failed" >&2; exit 1; }
   snapshot > "$log/before.txt"
 
   echo "package-test: 1. apt-get install ./$(basename "$deb")"
   cp "$deb" "$root/tmp/"
-  in_root sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb")" > "$log/install.log" 2>&1 ||
+  # Without the recommended packages, as in a container: they would bring
+  # the whole desktop stack with systemd, which a purge rightly leaves.
+  in_root sh -c "cd /tmp && apt-get install -y -q --no-install-recommends ./$(basename "$deb")" > "$log/install.log" 2>&1 ||
     { tail -n 30 "$log/install.log" >&2; echo "package-test: install failed (log: $log/install.log)" >&2; exit 1; }
   in_root dpkg-query -L orvessa > "$log/files.txt"
 
@@ -57,10 +67,11 @@ EOF
   # shellcheck disable=SC2016  # dpkg-query's own field syntax
   version=$(in_root dpkg-query -W -f='${Version}' orvessa)
   got=$(in_root orvessa-convert --version 2>&1 | head -n 1) || true
-  if [[ "$got" == *" $version"* ]]; then
+  # The program knows the upstream version; the Debian revision is the package's.
+  if [[ "$got" == *" ${version%%-*}" ]]; then
     echo "  orvessa-convert --version -> $got"
   else
-    echo "  orvessa-convert --version: want the package's version $version, got '$got'" >&2
+    echo "  orvessa-convert --version: want the package's upstream version ${version%%-*}, got '$got'" >&2
     failures=$((failures + 1))
   fi
   (( failures == 0 )) || exit 1
@@ -73,7 +84,8 @@ EOF
     LC_ALL=C QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=qt.widgets.painting.info=true \
     orvessa > "$log/orvessa.log" 2>&1 &
   pid=$!
-  painted='Flushing QRegion\(0,0 [0-9]+x[0-9]+\) of orvessa::TForm1\(0x[0-9a-f]+, name="Form1"\)'
+  # Qt 6.4 names the window; Qt 6.8 says "top level", the only one shown.
+  painted='Flushing (QRegion\(0,0 [0-9]+x[0-9]+\) of orvessa::TForm1\(0x[0-9a-f]+, name="Form1"\)|top level QRegion\(0,0 [0-9]+x[0-9]+\) )'
   for _ in $(seq 100); do
     grep -Eq "$painted" "$log/orvessa.log" && break
     kill -0 "$pid" 2> /dev/null || break
@@ -118,22 +130,38 @@ EOF
   exit 0
 fi
 
-[[ $(id -u) -eq 0 ]] || { echo "package-test: needs root (mmdebstrap's root mode: chroot and mounts), as CI runs it" >&2; exit 1; }
+[[ $(id -u) -eq 0 ]] || { echo "package-test: needs root (chroot and mounts), as CI runs it" >&2; exit 1; }
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 debs=("$build"/package/orvessa_*.deb)
 [[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || { echo "package-test: want one $build/package/orvessa_*.deb; run make package" >&2; exit 1; }
 
-# The host's own apt sources (Debian 12 and its security updates).
-sources=/etc/apt/sources.list.d/debian.sources
-[[ -f $sources ]] || sources=/etc/apt/sources.list
+# The Debian release from the version's ~debNN.
+# shellcheck disable=SC2016  # dpkg-deb's own field syntax
+version=$(dpkg-deb --show --showformat='${Version}' "${debs[0]}")
+case $version in
+  *~deb12u*) suite=bookworm ;;
+  *~deb13u*) suite=trixie ;;
+  *~deb14u*) suite=forky ;;
+  *) echo "package-test: version $version names no Debian release (~debNNuM)" >&2; exit 1 ;;
+esac
 
 work=$build/package-test
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/root"
 start=$(date +%s)
-mmdebstrap --variant=apt --mode=root --quiet \
-  --customize-hook="\"$PWD/scripts/package-test.sh\" --in-root \"\$1\" \"${debs[0]}\" \"$build\"" \
-  bookworm "$work/root" "$sources"
+echo "package-test: $(basename "${debs[0]}") in a clean $suite root"
+tar -C "$work/root" -xf "$(scripts/debian-root.sh "$suite")"
+# apt there fetches the package's dependencies through the host's resolver.
+cp -L /etc/resolv.conf "$work/root/etc/resolv.conf"
+# The steps run from the host, each command chrooted; the mounts stay for
+# the whole run inside one namespace.
+unshare --mount --propagation private bash -euc '
+  root=$1; shift
+  mount -t proc proc "$root/proc"
+  mount --rbind /dev "$root/dev"
+  mount --rbind /sys "$root/sys"
+  exec "$@"' package-test "$work/root" \
+  "$PWD/scripts/package-test.sh" --in-root "$work/root" "${debs[0]}" "$build"
 rm -rf "$work/root"
 echo "package-test: passed in $(( $(date +%s) - start )) s"

@@ -26,6 +26,11 @@ class MarkedWidget : public QAccessibleWidget {
   MarkedWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
   QString text(QAccessible::Text kind) const override {
+    // A window is named by its title also before it is first shown: Qt 6.11
+    // reads the title from the native window, which Qt makes only then.
+    if (kind == QAccessible::Name && widget()->isWindow() && widget()->accessibleName().isEmpty()) {
+      return widget()->windowTitle();
+    }
     const QVariant value = widget()->property(kSpokenValueProperty);
     if (kind == QAccessible::Value && value.isValid()) return value.toString();
     const QString purpose = widget()->property(kPurposeProperty).toString();

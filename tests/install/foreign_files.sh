@@ -48,7 +48,7 @@ for row in "${runs[@]}"; do
     cmp -s "$run/pristine/$file" "$root/$file" || fail "$name: the foreign $file changed"
     [[ ! -e $root/$file.gz ]] || fail "$name: the foreign $file was compressed"
   done
-  for page in share/man/man1/orvessa.1 share/man/man1/orvessa-convert.1 share/doc/orvessa/changelog; do
+  for page in share/man/man1/orvessa.1 share/man/man1/orvessa-convert.1 share/doc/orvessa/changelog.Debian; do
     [[ -f $root/$page.gz && ! -e $root/$page ]] || fail "$name: $page was not compressed"
   done
   for program in bin/orvessa bin/orvessa-convert; do

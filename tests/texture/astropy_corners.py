@@ -69,7 +69,7 @@ def main(paths):
             raise SystemExit(f"{path}: frame {frame} is not one the tests use")
         for model, ra, dec in rows:
             for (x, y), r, d in zip(pixels, ra, dec):
-                print(f"{path}\t{model}\t{x!r}\t{y!r}\t{float(r)!r}\t{float(d)!r}")
+                print(f"{path}\t{model}\t{float(x)!r}\t{float(y)!r}\t{float(r)!r}\t{float(d)!r}")
 
 
 if __name__ == "__main__":

@@ -15,8 +15,11 @@
 
 namespace {
 
-// A caret period of its own, so that the blink timer is told from others.
-constexpr int kFlashTime = 100;
+// A caret period of its own, so that the blink timer is told from others,
+// and long enough (an hour) that the timer never fires by itself: the test
+// delivers its ticks, and a slow machine (qemu-user) would otherwise paint
+// between them.
+constexpr int kFlashTime = 3600 * 1000;
 constexpr qsizetype kMegabyte = 1 << 20;
 
 class PaintCounter : public QObject {

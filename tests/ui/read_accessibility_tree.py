@@ -25,35 +25,45 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # Marks that steer the display of a text and must not reach speech.
 DISPLAY_MARKS = ("\u200b", "\u200e", "\u2068", "\u2069")
 
+# Roles are compared as AT-SPI's enumeration, never by their names: those are
+# at-spi2-core's own words and change between its versions ("push button"
+# in 2.46, "button" in 2.56).
+Role = Atspi.Role
+
 # The main window as a screen reader must hear it, written out from the
 # window's rules: (role, name, description or None when it does not matter).
 MAIN_WINDOW = [
-    ("panel", "Decimal to H M S", None),
-    ("text", "Right ascension in decimal degrees", None),
-    ("push button", "Result, Decimal to H M S", None),
-    ("label", "Decimal to H M S result", None),
-    ("panel", "Decimal to D M S", None),
-    ("text", "Declination in decimal degrees", None),
-    ("push button", "Result, Decimal to D M S", None),
-    ("label", "Decimal to D M S result", None),
-    ("panel", "H M S to Decimal", None),
-    ("text", "Hours", None),
-    ("text", "Minutes", None),
-    ("text", "Seconds", None),
-    ("push button", "Result, H M S to Decimal", None),
-    ("label", "H M S to Decimal result", None),
-    ("panel", "D M S to Decimal", None),
-    ("push button", "Toggle Sign", "Declination sign: +"),
-    ("label", "Declination sign: +", None),
-    ("text", "Degrees", None),
-    ("text", "Arcminutes", None),
-    ("text", "Arcseconds", None),
-    ("push button", "Result, D M S to Decimal", None),
-    ("label", "D M S to Decimal result", None),
-    ("text", "Texture corner string", None),
-    ("push button", "String for Stellarium", None),
-    ("push button", "Copy", None),
+    (Role.PANEL, "Decimal to H M S", None),
+    (Role.TEXT, "Right ascension in decimal degrees", None),
+    (Role.PUSH_BUTTON, "Result, Decimal to H M S", None),
+    (Role.LABEL, "Decimal to H M S result", None),
+    (Role.PANEL, "Decimal to D M S", None),
+    (Role.TEXT, "Declination in decimal degrees", None),
+    (Role.PUSH_BUTTON, "Result, Decimal to D M S", None),
+    (Role.LABEL, "Decimal to D M S result", None),
+    (Role.PANEL, "H M S to Decimal", None),
+    (Role.TEXT, "Hours", None),
+    (Role.TEXT, "Minutes", None),
+    (Role.TEXT, "Seconds", None),
+    (Role.PUSH_BUTTON, "Result, H M S to Decimal", None),
+    (Role.LABEL, "H M S to Decimal result", None),
+    (Role.PANEL, "D M S to Decimal", None),
+    (Role.PUSH_BUTTON, "Toggle Sign", "Declination sign: +"),
+    (Role.LABEL, "Declination sign: +", None),
+    (Role.TEXT, "Degrees", None),
+    (Role.TEXT, "Arcminutes", None),
+    (Role.TEXT, "Arcseconds", None),
+    (Role.PUSH_BUTTON, "Result, D M S to Decimal", None),
+    (Role.LABEL, "D M S to Decimal result", None),
+    (Role.TEXT, "Texture corner string", None),
+    (Role.PUSH_BUTTON, "String for Stellarium", None),
+    (Role.PUSH_BUTTON, "Copy", None),
 ]
+
+
+def readable(rows):
+    """(role, name, ...) rows with each role as its name, for a message."""
+    return [(row[0].value_nick, *row[1:]) for row in rows]
 
 
 def fail(message):
@@ -96,7 +106,7 @@ def nodes(root):
 
 def find(root, role=None, name=None):
     for node in nodes(root):
-        if (role is None or node.get_role_name() == role) and (name is None or node.get_name() == name):
+        if (role is None or node.get_role() == role) and (name is None or node.get_name() == name):
             return node
     return None
 
@@ -110,24 +120,24 @@ def the_app():
 
 def check_main():
     app = the_app()
-    frame = wait_for(lambda: find(app, "frame", "Orvessa"))
+    frame = wait_for(lambda: find(app, Role.FRAME, "Orvessa"))
     if frame is None:
         fail("no frame named Orvessa")
-    heard = [(n.get_role_name(), n.get_name(), n.get_description()) for n in nodes(frame)]
+    heard = [(n.get_role(), n.get_name(), n.get_description()) for n in nodes(frame)]
     spoken = [(role, name, description) for role, name, description in heard
-              if role in ("panel", "text", "push button") or name.endswith(("result", ": +"))]
+              if role in (Role.PANEL, Role.TEXT, Role.PUSH_BUTTON) or name.endswith(("result", ": +"))]
     wanted = [(role, name) for role, name, _ in MAIN_WINDOW]
     if [(role, name) for role, name, _ in spoken] != wanted:
-        fail(f"the main window reads\n  {spoken}\nnot\n  {wanted}")
+        fail(f"the main window reads\n  {readable(spoken)}\nnot\n  {readable(wanted)}")
     for (role, name, description), (_, _, want) in zip(spoken, MAIN_WINDOW):
         if want is not None and description != want:
-            fail(f"{role} '{name}' is described as '{description}', not '{want}'")
-    unnamed = [role for role, name, _ in heard if role in ("text", "push button", "panel") and not name]
+            fail(f"{role.value_nick} '{name}' is described as '{description}', not '{want}'")
+    unnamed = [role.value_nick for role, name, _ in heard if role in (Role.TEXT, Role.PUSH_BUTTON, Role.PANEL) and not name]
     if unnamed:
         fail(f"unnamed: {unnamed}")
     # The corner box is read-only, not editable as well; the others are editable.
     for node in nodes(frame):
-        if node.get_role_name() != "text":
+        if node.get_role() != Role.TEXT:
             continue
         states = node.get_state_set()
         read_only, editable = states.contains(Atspi.StateType.READ_ONLY), states.contains(Atspi.StateType.EDITABLE)
@@ -136,18 +146,18 @@ def check_main():
             fail(f"box '{node.get_name()}' is read-only {read_only}, editable {editable}")
 
     # A conversion and the sign toggle through the screen reader's own calls.
-    box = find(frame, "text", "Right ascension in decimal degrees")
+    box = find(frame, Role.TEXT, "Right ascension in decimal degrees")
     if not Atspi.EditableText.set_text_contents(box, "123.456"):
         fail("the right ascension box took no text")
-    find(frame, "push button", "Result, Decimal to H M S").do_action(0)
+    find(frame, Role.PUSH_BUTTON, "Result, Decimal to H M S").do_action(0)
     result = "Decimal to H M S result: 8h 13m 49s"
-    if not wait_for(lambda: find(frame, "label", result)):
+    if not wait_for(lambda: find(frame, Role.LABEL, result)):
         fail(f"no label reads '{result}' after the conversion")
-    toggle = find(frame, "push button", "Toggle Sign")
+    toggle = find(frame, Role.PUSH_BUTTON, "Toggle Sign")
     toggle.do_action(0)
     if not wait_for(lambda: toggle.get_description() == "Declination sign: -"):
         fail(f"Toggle Sign is described as '{toggle.get_description()}' after a toggle")
-    if not wait_for(lambda: find(frame, "label", "Declination sign: -")):
+    if not wait_for(lambda: find(frame, Role.LABEL, "Declination sign: -")):
         fail("the sign label does not read 'Declination sign: -'")
 
 
@@ -161,19 +171,19 @@ DIALOG_TELLS = {
 
 def check_dialog(name):
     app = the_app()
-    dialog = wait_for(lambda: find(app, "dialog", name))
+    dialog = wait_for(lambda: find(app, Role.DIALOG, name))
     if not dialog:
         roles = [(n.get_role_name(), n.get_name()) for n in nodes(app) if n.get_name() == name]
         fail(f"no dialog named '{name}' (found {roles})")
     control, told = DIALOG_TELLS[name]
-    teller = dialog if control is None else find(dialog, "push button", control)
+    teller = dialog if control is None else find(dialog, Role.PUSH_BUTTON, control)
     if teller is None or told not in (teller.get_description() or ""):
         fail(f"the {name} window does not tell '{told}'")
 
 
 def check_alert(text):
     app = the_app()
-    alert = wait_for(lambda: find(app, "alert"))
+    alert = wait_for(lambda: find(app, Role.ALERT))
     if not alert:
         fail("no alert")
     if not any(text in (n.get_name() or "") for n in nodes(alert)):

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# `make package ARCH=arm64` (or armhf): the Raspberry Pi package, cross-built
+# with Debian 12's multiarch in a clean root that holds both Pi architectures
+# beside amd64 (made once by scripts/debian-root.sh and cached):
+#   1. the tracked files of the checkout are copied to /src in the root
+#      (build-pi/root, shared by both architectures while the sources stay
+#      the same);
+#   2. cmake/cross-multiarch.cmake configures /src/build-<arch> with the
+#      tests, warnings as errors, and it is built;
+#   3. the core, command-line and offscreen window tests run under
+#      qemu-user, with the root's libraries (the X tests need a native
+#      display and program, and stay on the build machine);
+#   4. the package is made and checked as `make package` checks it, then
+#      copied to build-<arch>/package/.
+# Needs root.
+#   scripts/cross-package.sh ARCH
+set -euo pipefail
+cd "$(dirname "$0")/.."
+arch=${1:?usage: cross-package.sh arm64|armhf}
+case $arch in arm64|armhf) ;; *) echo "cross-package: ARCH is arm64 or armhf, not '$arch'" >&2; exit 2 ;; esac
+jobs=${JOBS:-4}
+
+# What the root holds, and why:
+#   crossbuild-essential-*   Debian's cross compilers and the targets' C libraries;
+#   qt6-base-dev             Qt for the build machine, whose moc the cross build runs;
+#   qt6-base-dev:*           Qt for each target (Widgets, Qt Test, the offscreen platform);
+#   libxcb1-dev:*            the windows' requests to the X window manager;
+#   wcslib-dev:* libcfitsio-dev:* liberfa-dev:* nlohmann-json3-dev
+#                            the texture module's plate solutions and textures.json;
+#   googletest               GoogleTest's sources, built for each target;
+#   qemu-user                runs the targets' tests;
+#   python3-astropy          the texture tests' peer, run natively;
+#   dpkg-dev ... appstream   the package's dependencies and checks.
+packages=(crossbuild-essential-arm64 crossbuild-essential-armhf cmake make
+          qt6-base-dev qt6-base-dev:arm64 qt6-base-dev:armhf libxcb1-dev:arm64 libxcb1-dev:armhf
+          pkg-config wcslib-dev:arm64 wcslib-dev:armhf libcfitsio-dev:arm64 libcfitsio-dev:armhf
+          liberfa-dev:arm64 liberfa-dev:armhf nlohmann-json3-dev
+          googletest qemu-user python3-astropy dpkg-dev lintian desktop-file-utils appstream)
+tarball=$(scripts/debian-root.sh bookworm amd64,arm64,armhf "${packages[@]}")
+dir=build-pi
+root=$dir/root
+
+scripts/debian-root.sh --unpack "$tarball" "$dir" reuse
+
+start=$(date +%s)
+echo "cross-package: $arch"
+scripts/debian-root.sh --run "$root" bash -euc '
+  arch=$1 jobs=$2 build=/src/build-$1
+  cd /src
+  # The flags of the x86 package without -g: the package is stripped
+  # anyway, and debug information costs a fifth of the CPU time here.
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/cross-multiarch.cmake -DORVESSA_CROSS_ARCH="$arch" \
+        -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
+  cmake --build "$build" -j "$jobs"
+  # Not the X and Wayland tests, nor the rendering by Stellarium: they start
+  # Xvfb, sway, Stellarium and the program as native processes.
+  # Nor, of the main window test, the check that starts the test again:
+  # QProcess starts a child with clone(CLONE_PIDFD), which qemu-user 7.2
+  # refuses (EINVAL); the build machine runs it. Its other functions run.
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" \
+    -E "^(ui\.(x11_smoke|x11_session|wayland_session|startup_failure|session_end|main_window_test)|stellarium\..*)$"
+  (
+    cd "$build/tests/ui"
+    export QT_QPA_PLATFORM=offscreen LC_ALL=C XDG_RUNTIME_DIR=$PWD/runtime
+    mapfile -t functions < <(./main_window_test -functions 2> /dev/null |
+      grep -vxE "(controlLookupIsChecked|wrongLookupEndsTheProgram)\(\)" | sed -n "s/()$//p")
+    ./main_window_test -silent "${functions[@]}"
+  )
+  rm -f "$build"/package/orvessa_*.deb
+  # dpkg-shlibdeps looks for the libraries of the target.
+  DEB_HOST_ARCH=$arch cmake --build "$build" --target package > /dev/null
+  scripts/check-package.sh "$build"
+' cross-package "$arch" "$jobs"
+mkdir -p "build-$arch/package"
+rm -f "build-$arch"/package/orvessa_*.deb
+cp "$root/src/build-$arch"/package/orvessa_*.deb "build-$arch/package/"
+echo "cross-package: $arch built, tested and checked in $(( $(date +%s) - start )) s: $(ls "build-$arch"/package/orvessa_*.deb)"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs make targets of this checkout in a clean Debian root of another
+# suite, as a fresh clone there would: the root (made once and cached by
+# scripts/debian-root.sh, with the packages of install-deps.sh's groups for
+# that suite) is unpacked into DIR/root, the tracked files of the checkout
+# are copied to /src inside it (no build folder, nothing untracked), and
+# `make TARGET ...` runs in /src with JOBS (default 4) jobs.
+#   scripts/root-test.sh SUITE DIR TARGET ...
+# A package built there (`package` among the targets) is copied to
+# DIR/package/. Only a run of `package` alone keeps a root whose copy of the
+# sources is still the checkout's, and builds on in it. Needs root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+suite=${1:?usage: root-test.sh SUITE DIR TARGET ...}
+dir=${2:?usage: root-test.sh SUITE DIR TARGET ...}
+shift 2
+targets=("$@")
+jobs=${JOBS:-4}
+
+read -r -a packages <<< "$(scripts/install-deps.sh --list "$suite" build test package)"
+tarball=$(scripts/debian-root.sh "$suite" amd64 "${packages[@]}")
+root=$dir/root
+
+reuse=
+[[ ${targets[*]} == package ]] && reuse=reuse
+scripts/debian-root.sh --unpack "$tarball" "$dir" $reuse
+
+for target in "${targets[@]}"; do
+  start=$(date +%s)
+  echo "root-test: $suite: make $target"
+  scripts/debian-root.sh --run "$root" make -C /src --no-print-directory "$target" JOBS="$jobs"
+  echo "root-test: $suite: make $target passed in $(( $(date +%s) - start )) s"
+done
+if [[ " ${targets[*]} " == *" package "* ]]; then
+  mkdir -p "$dir/package"
+  rm -f "$dir"/package/orvessa_*.deb
+  cp "$root"/src/build/package/orvessa_*.deb "$dir/package/"
+fi
