@@ -25,8 +25,15 @@ for tool in Xvfb openbox xdotool xprop dbus-run-session; do command -v "$tool" >
 [[ $ready == yes ]] || "$root/scripts/install-deps.sh" test
 
 # Everything below runs inside a dbus session of its own, which ends with it.
+# The accessibility bus that the session starts puts its socket under the
+# session's XDG_RUNTIME_DIR, or else in the shared ~/.cache/at-spi, where
+# runs side by side would meet: so the session gets a folder of its own.
 if [[ -z ${ORVESSA_SESSION_BUS:-} ]]; then
-  ORVESSA_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+  runtime=$(mktemp -d)
+  status=0
+  ORVESSA_SESSION_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
 fi
 
 name=x11_session
