@@ -41,6 +41,18 @@ class LengthLimit : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // Only the events handled below touch the box: others reach the filter
+    // also while the box is being destroyed (its focus going), when it is a
+    // QLineEdit no longer.
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::Drop:
+      case QEvent::ContextMenu:
+        break;
+      default:
+        return false;
+    }
     if (watched != edit_ || edit_->isReadOnly()) return false;
     switch (event->type()) {
       case QEvent::KeyPress: {
