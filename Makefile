@@ -84,6 +84,7 @@ ifeq ($(ARCH),)
 	@cmake --build $(BUILD) --target package > /dev/null
 	@scripts/check-package.sh $(BUILD)
 else
+	@scripts/install-deps.sh package
 	@JOBS=$(ROOT_JOBS) scripts/cross-package.sh $(ARCH)
 endif
 
@@ -117,12 +118,15 @@ windows-test: windows
 # (build-trixie/package). test-forky does `make test` on Debian testing.
 # Root only, as CI runs them. JOBS defaults to 4 there.
 test-trixie:
+	@scripts/install-deps.sh package
 	@JOBS=$(ROOT_JOBS) scripts/root-test.sh trixie build-trixie test package
 test-forky:
+	@scripts/install-deps.sh package
 	@JOBS=$(ROOT_JOBS) scripts/root-test.sh forky build-forky test
 # The Debian 13 package alone, built on in the root of test-trixie when its
 # sources are still the checkout's.
 package-trixie:
+	@scripts/install-deps.sh package
 	@JOBS=$(ROOT_JOBS) scripts/root-test.sh trixie build-trixie package
 
 clean:

@@ -111,8 +111,12 @@ packages=$(printf '%s\n' "$@" | awk 'NF' | LC_ALL=C sort -u | paste -sd, -)
 hash=$(printf '%s\n%s\n%s\n' "$suite" "$arches" "$packages" | sha256sum | cut -c1-16)
 cache=${ORVESSA_CACHE:-$HOME/.cache/orvessa}
 tarball=$cache/root-$suite-${arches//,/+}-$hash.tar
+mkdir -p "$cache"
+# One maker per root at a time: a second caller (CI makes the roots in the
+# background while it builds) waits here, then finds the tarball made.
+exec 9> "$tarball.lock"
+flock 9
 if [[ ! -f $tarball ]]; then
-  mkdir -p "$cache"
   echo "debian-root: making the $suite root ($arches${packages:+: ${packages//,/ }})" >&2
   start=$(date +%s)
   # apt's lists stay in the root, so that an install there resolves at once.

@@ -6,6 +6,7 @@
 # are copied to /src inside it (no build folder, nothing untracked), and
 # `make TARGET ...` runs in /src with JOBS (default 4) jobs.
 #   scripts/root-test.sh SUITE DIR TARGET ...
+#   scripts/root-test.sh SUITE DIR    makes (or finds) the root alone
 # A package built there (`package` among the targets) is copied to
 # DIR/package/. Only a run of `package` alone keeps a root whose copy of the
 # sources is still the checkout's, and builds on in it. Needs root.
@@ -19,6 +20,8 @@ jobs=${JOBS:-4}
 
 read -r -a packages <<< "$(scripts/install-deps.sh --list "$suite" build test package)"
 tarball=$(scripts/debian-root.sh "$suite" amd64 "${packages[@]}")
+# With no target, only the root is made (or found).
+[[ ${#targets[@]} -gt 0 ]] || exit 0
 root=$dir/root
 
 reuse=
