@@ -1,6 +1,7 @@
 #include "cli/converter.h"
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -13,7 +14,7 @@
 #include "cli/output.h"
 #include "cli/range_limits.h"
 #ifdef ORVESSA_HAVE_TEXTURE
-#include "cli/texture_command.h"
+#include "cli/texture_child.h"
 #endif
 #include "core/number_text.h"
 #include "locale/decimal_separator.h"
@@ -57,6 +58,9 @@ Texture options:
       --max-brightness=V    default: 13
       --into=FILE           put the entry into this textures.json (the old
                             one kept as FILE.bak)
+      --json                one JSON object on standard output instead,
+                            for programs: corners, entry, notes, or
+                            {"error": {"kind": ..., "message": ...}}
 
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
@@ -78,6 +82,8 @@ Exit status:
   2   a text that is not a number
   64  a usage error: unknown command or option, wrong operands
   65  a plate solution or textures.json that cannot be used
+  69  orvessa-texture, which does the texture job, is missing
+  70  orvessa-texture crashed or was stopped by its limits
   74  standard input or output failed
 With several failing lines the highest status is returned.
 )";
@@ -99,13 +105,32 @@ ExitCode UsageFailure(std::string_view message) {
   return ExitCode::kUsage;
 }
 
+#ifdef ORVESSA_HAVE_TEXTURE
+// The texture job in orvessa-texture, with every word of the command line
+// but the command's own, so that it reads its options (and --separator) as
+// the converter would.
+ExitCode RunTextureTool(const Invocation& invocation, std::span<const std::string_view> arguments) {
+  std::vector<std::string_view> passed;
+  for (const std::string_view word : arguments) {
+    if (word.data() != invocation.words.front().data()) passed.push_back(word);
+  }
+  std::string_view subject = "the corners on standard input";
+  for (const TextureOption& option : invocation.textureOptions) {
+    if (option.name == "--wcs" || option.name == "--solve") subject = option.value;
+  }
+  return RunTextureChild(passed, subject);
+}
+#endif
+
 // One command from the operands of the command line.
-ExitCode ConvertOperands(const Invocation& invocation, Output& out) {
+ExitCode ConvertOperands(const Invocation& invocation, [[maybe_unused]] std::span<const std::string_view> arguments,
+                         Output& out) {
   const std::vector<std::string_view>& words = invocation.words;
   if (words.front() == "texture") {
     if (words.size() > 1) return UsageFailure("texture takes no operands; it reads its corners from standard input");
 #ifdef ORVESSA_HAVE_TEXTURE
-    return RunTextureCommand(invocation.textureOptions, STDIN_FILENO, out);
+    out.Flush();
+    return RunTextureTool(invocation, arguments);
 #else
     if (!invocation.textureOptions.empty()) {
       return UsageFailure("this orvessa-convert is built without plate solutions and textures.json (wcslib, cfitsio)");
@@ -123,7 +148,7 @@ ExitCode ConvertOperands(const Invocation& invocation, Output& out) {
   return outcome.code;
 }
 
-ExitCode Run(const Invocation& invocation, Output& out) {
+ExitCode Run(const Invocation& invocation, std::span<const std::string_view> arguments, Output& out) {
   switch (invocation.action) {
     case Invocation::Action::kHelp:
       out.Write(HelpText());
@@ -147,7 +172,7 @@ ExitCode Run(const Invocation& invocation, Output& out) {
     return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
   if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
-  return ConvertOperands(invocation, out);
+  return ConvertOperands(invocation, arguments, out);
 }
 
 }  // namespace
@@ -155,7 +180,7 @@ ExitCode Run(const Invocation& invocation, Output& out) {
 int RunConverter(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   Output out(STDOUT_FILENO);
-  ExitCode code = Run(ReadCommandLine(arguments), out);
+  ExitCode code = Run(ReadCommandLine(arguments), arguments, out);
   if (!out.Flush()) {
     Report(std::string("cannot write standard output: ") + std::strerror(out.error()));
     code = Worse(code, ExitCode::kInputOutput);

@@ -11,6 +11,8 @@ enum class ExitCode : int {
   kNotANumber = 2,    // a text is not a number, or too large for a double
   kUsage = 64,        // unknown command or option, wrong operands (sysexits EX_USAGE)
   kDataError = 65,    // a plate solution or textures.json that cannot be used (sysexits EX_DATAERR)
+  kUnavailable = 69,  // orvessa-texture, which does the texture job, is missing or cannot start (EX_UNAVAILABLE)
+  kSoftware = 70,     // orvessa-texture crashed or was stopped by its limits (EX_SOFTWARE)
   kInputOutput = 74,  // standard input or output failed (sysexits EX_IOERR)
 };
 

@@ -1,5 +1,6 @@
 #include "cli/texture_command.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "cli/diagnostics.h"
 #include "cli/line_reader.h"
 #include "cli/output.h"
+#include "cli/texture_answer.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "texture/pasted_corner.h"
@@ -32,6 +34,7 @@ constexpr std::array<std::string_view, 4> kCornerNames = {"bottom-left", "bottom
 struct Request {
   std::optional<std::string> wcs, image, name, credits, creditsFull, infoUrl, rows, into, minResolution,
       maxBrightness;
+  bool json = false;
   // Any option that makes a whole entry rather than the two members.
   bool WantsEntry() const {
     return image || name || credits || creditsFull || infoUrl || into || minResolution || maxBrightness;
@@ -45,6 +48,10 @@ struct Failure {
 
 std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Request& request) {
   for (const TextureOption& option : options) {
+    if (option.name == "--json") {
+      request.json = true;
+      continue;
+    }
     std::optional<std::string>* slot = nullptr;
     if (option.name == "--wcs") slot = &request.wcs;
     if (option.name == "--image") slot = &request.image;
@@ -80,29 +87,28 @@ std::optional<Failure> ReadNumber(const std::optional<std::string>& text, std::s
   return std::nullopt;
 }
 
-ExitCode Fail(const Failure& failure) {
-  Report(failure.message);
-  return failure.code;
-}
+ExitCode Fail(TextureAnswer& answer, const Failure& failure) { return answer.Fail(failure.code, failure.message); }
 
 // The picture named by --image: its size when the file is there (and a
 // fault when it is there but no picture), nothing when it is only a name.
-std::optional<Failure> PictureSize(const Request& request, std::optional<texture::PixelSize>& size) {
+std::optional<Failure> PictureSize(const Request& request, std::optional<texture::PixelSize>& size,
+                                   TextureAnswer& answer) {
   if (!request.image) return std::nullopt;
   std::error_code ec;
   if (!fs::is_regular_file(*request.image, ec)) return std::nullopt;
   std::string error;
   size = texture::ReadPictureSize(*request.image, &error);
   if (!size) return Failure{ExitCode::kDataError, *request.image + ": " + error};
+  answer.Picture(*request.image, *size);
   return std::nullopt;
 }
 
 // imageUrl: the picture's path from the folder of --into when both are
 // files there, else --image as given, else the solution's name with .png.
-std::string ImageUrl(const Request& request) {
+std::string ImageUrl(const Request& request, TextureAnswer& answer) {
   if (!request.image) {
     const std::string url = fs::path(request.wcs.value_or("picture")).stem().string() + ".png";
-    Report("no --image given: imageUrl is '" + url + "'");
+    answer.Note("no --image given: imageUrl is '" + url + "'");
     return url;
   }
   std::error_code ec;
@@ -115,38 +121,40 @@ std::string ImageUrl(const Request& request) {
 }
 
 // Writes the entry, or puts it into --into.
-ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output& out) {
+ExitCode WriteEntry(const texture::Quad& corners, const Request& request, TextureAnswer& answer) {
   texture::EntryFields fields;
   std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", fields.minResolution);
   if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", fields.maxBrightness);
-  if (fault) return Fail(*fault);
-  fields.imageUrl = ImageUrl(request);
+  if (fault) return Fail(answer, *fault);
+  fields.imageUrl = ImageUrl(request, answer);
   fields.shortName = request.name.value_or("");
   fields.credits = {request.credits.value_or(""), request.creditsFull.value_or(""), request.infoUrl.value_or("")};
   const texture::EntryResult entry = texture::EntryJson(corners, fields);
-  if (entry.json.empty()) return Fail({ExitCode::kUsage, entry.error});
-  if (!request.into) {
-    out.Line(entry.json);
-    return ExitCode::kSuccess;
-  }
+  if (entry.json.empty()) return Fail(answer, {ExitCode::kUsage, entry.error});
+  answer.Entry(fields.imageUrl, entry.json, !request.into);
+  if (!request.into) return ExitCode::kSuccess;
   const texture::AddResult added = texture::AddToTexturesFile(*request.into, entry.json);
   if (!added.ok) {
-    return Fail({added.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, *request.into + ": " + added.error});
+    return Fail(answer, {added.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError,
+                         *request.into + ": " + added.error});
   }
+  answer.Into(*request.into, added.created ? "created" : added.replaced ? "replaced" : "added");
   return ExitCode::kSuccess;
 }
 
-ExitCode FromSolution(const Request& request, Output& out) {
+ExitCode FromSolution(const Request& request, TextureAnswer& answer) {
   const std::string& path = *request.wcs;
   texture::SolveOptions options;
   if (request.rows) options.rows = *request.rows == "top-down" ? texture::RowOrder::kTopDown : texture::RowOrder::kBottomUp;
-  if (const auto fault = PictureSize(request, options.pictureSize)) return Fail(*fault);
+  if (const auto fault = PictureSize(request, options.pictureSize, answer)) return Fail(answer, *fault);
   const texture::SolveResult solved = texture::SolveFile(path, options);
   if (!solved.solution) {
-    return Fail({solved.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, path + ": " + solved.error});
+    return Fail(answer,
+                {solved.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, path + ": " + solved.error});
   }
-  for (const std::string& warning : solved.solution->warnings) Report(path + ": warning: " + warning);
-  return WriteEntry(solved.solution->corners, request, out);
+  for (const std::string& warning : solved.solution->warnings) answer.Warning(path, warning);
+  answer.Solution(path, *solved.solution);
+  return WriteEntry(solved.solution->corners, request, answer);
 }
 
 // "123.4542, -45.5000", as Corner() writes it, back to its two numbers.
@@ -158,7 +166,7 @@ texture::SkyPoint PointOf(const std::string& corner) {
   return p;
 }
 
-ExitCode FromCorners(const Request& request, int in, Output& out) {
+ExitCode FromCorners(const Request& request, int in, TextureAnswer& answer) {
   LineReader reader(in, nullptr);
   std::array<texture::SkyPoint, 4> corners;
   std::size_t count = 0;
@@ -206,12 +214,13 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
   if (code != ExitCode::kSuccess) return code;
 
   const texture::QuadResult quad = texture::QuadFromCorners(corners);
-  if (!quad.corners) return Fail({ExitCode::kDataError, quad.error});
+  if (!quad.corners) return Fail(answer, {ExitCode::kDataError, quad.error});
   if (quad.mirrored) {
-    Report("the corners run clockwise on the sky, as a mirrored picture's do: the texture coordinates are mirrored "
-           "so that Stellarium draws it");
+    answer.Note("the corners run clockwise on the sky, as a mirrored picture's do: the texture coordinates are "
+                "mirrored so that Stellarium draws it");
   }
-  if (request.WantsEntry()) return WriteEntry(*quad.corners, request, out);
+  answer.Corners(*quad.corners, quad.mirrored);
+  if (request.WantsEntry() || answer.json()) return WriteEntry(*quad.corners, request, answer);
   // The two members alone:
   //   "worldCoords" : [[[ra, dec], [ra, dec], [ra, dec], [ra, dec]]],
   //   "textureCoords" : [[[0,0], [1,0], [1,1], [0,1]]]
@@ -223,7 +232,7 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
     const auto start = entry.json.find(member);
     const auto end = entry.json.find(",\n", start);
     const std::string_view text = std::string_view(entry.json).substr(start, end - start);
-    out.Line(member == "\"worldCoords\"" ? std::string(text) + "," : std::string(text));
+    answer.output().Line(member == "\"worldCoords\"" ? std::string(text) + "," : std::string(text));
   }
   return ExitCode::kSuccess;
 }
@@ -231,13 +240,22 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
 }  // namespace
 
 ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Output& out) {
+  const bool json = std::any_of(options.begin(), options.end(), [](const TextureOption& o) { return o.name == "--json"; });
+  TextureAnswer answer(out, json);
   Request request;
+  ExitCode code;
   if (const auto fault = ReadRequest(options, request)) {
-    Report(fault->message);
-    Report("try 'orvessa-convert --help' for more information");
-    return fault->code;
+    code = answer.UsageFault(fault->code, fault->message);
+  } else {
+    code = request.wcs ? FromSolution(request, answer) : FromCorners(request, in, answer);
   }
-  return request.wcs ? FromSolution(request, out) : FromCorners(request, in, out);
+  // The corners' faults have a line each on standard error; a program that
+  // reads JSON gets one answer for all of them (the first fault recorded wins).
+  if (code != ExitCode::kSuccess && answer.json()) {
+    answer.Fail(code, "standard input holds no four corners to use; the lines on standard error say why");
+  }
+  answer.Finish();
+  return code;
 }
 
 }  // namespace orvessa::cli

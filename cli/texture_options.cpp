@@ -5,10 +5,13 @@
 namespace orvessa::cli {
 
 namespace {
-constexpr std::array<std::string_view, 10> kNames = {
+constexpr std::array<std::string_view, 11> kNames = {
     "--wcs",      "--image",    "--name",           "--credits",        "--credits-full",
     "--info-url", "--rows",     "--into",           "--min-resolution", "--max-brightness",
+    "--json",
 };
+// The options that stand alone.
+constexpr std::array<std::string_view, 1> kFlags = {"--json"};
 }  // namespace
 
 std::optional<std::string_view> TextureOptionName(std::string_view word) {
@@ -17,6 +20,13 @@ std::optional<std::string_view> TextureOptionName(std::string_view word) {
     if (name == known) return known;
   }
   return std::nullopt;
+}
+
+bool TextureOptionTakesValue(std::string_view name) {
+  for (const std::string_view flag : kFlags) {
+    if (name == flag) return false;
+  }
+  return true;
 }
 
 }  // namespace orvessa::cli

@@ -18,4 +18,7 @@ struct TextureOption {
 //   "--into" -> "--into"   "--rows=top-down" -> "--rows"   "--separator" -> nothing
 std::optional<std::string_view> TextureOptionName(std::string_view word);
 
+// Whether the option takes a value; "--json" takes none.
+bool TextureOptionTakesValue(std::string_view name);
+
 }  // namespace orvessa::cli

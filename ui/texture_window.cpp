@@ -13,10 +13,6 @@
 
 #include "core/conversions.h"
 #include "core/number_text.h"
-#include "texture/picture_size.h"
-#include "texture/plate_solution.h"
-#include "texture/texture_entry.h"
-#include "texture/textures_file.h"
 #include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/dialog_frame.h"
@@ -75,7 +71,7 @@ constexpr std::array<ControlSpec, 33> kControls{{
 
 // The picture's corners in the rows' order, by the texture point that
 // marks each: a mirrored solution lists them in another order.
-constexpr std::array<texture::TexturePoint, 4> kRowCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+constexpr std::array<TextureJob::TexturePoint, 4> kRowCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
 constexpr std::array<const char*, 4> kRowNames{"Bottom left", "Bottom right", "Top right", "Top left"};
 // What a screen reader hears of each of a row's four boxes, after the row's name.
 constexpr std::array<const char*, 4> kColumnSpeech{
@@ -159,6 +155,16 @@ TTextureform::TTextureform(QWidget* parent) : QWidget(parent) {
     }
   }
 
+  open_job_ = new TextureJob(this);
+  add_job_ = new TextureJob(this);
+  connect(open_job_, &TextureJob::Finished, this, [this](const TextureJob::Answer& answer) {
+    Application::Dispatch([&] { Show(answer); });
+  });
+  connect(add_job_, &TextureJob::Finished, this, [this](const TextureJob::Answer& answer) {
+    Application::Dispatch([&] { Added(answer); });
+  });
+  for (TextureJob* job : {open_job_, add_job_}) connect(job, &TextureJob::Failed, this, &ShowError);
+
   ConnectHandler(Button1, &QPushButton::clicked, this, &TTextureform::Button1Click);
   ConnectHandler(Button2, &QPushButton::clicked, this, &TTextureform::Button2Click);
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TTextureform::BitBtn1Click);
@@ -166,39 +172,32 @@ TTextureform::TTextureform(QWidget* parent) : QWidget(parent) {
   Button1->setFocus();
 }
 
-void TTextureform::Open(const QString& solution, const QString& picture) {
-  texture::SolveOptions options;
-  const QString pictureFile = picture.isEmpty() ? PictureBeside(solution) : picture;
-  if (!pictureFile.isEmpty()) {
-    std::string error;
-    options.pictureSize = texture::ReadPictureSize(QFile::encodeName(pictureFile).toStdString(), &error);
-    if (!options.pictureSize) {
-      ShowError(Native(pictureFile) + QStringLiteral(": ") + QString::fromStdString(error));
-      return;
-    }
+QStringList TTextureform::JobArguments(const QString& solution, const QString& picture, QString* folder) {
+  QStringList arguments{QStringLiteral("--wcs"), QFileInfo(solution).absoluteFilePath()};
+  *folder = QFileInfo(solution).absolutePath();
+  if (!picture.isEmpty()) {
+    arguments << QStringLiteral("--image") << QFileInfo(picture).fileName();
+    *folder = QFileInfo(picture).absolutePath();
   }
-  const texture::SolveResult result = texture::SolveFile(QFile::encodeName(solution).toStdString(), options);
-  if (!result.solution) {
-    ShowError(Native(solution) + QStringLiteral(": ") + QString::fromStdString(result.error));
-    return;
-  }
-  const texture::PlateSolution& plate = *result.solution;
+  return arguments;
+}
 
-  // Without a picture the entry names one after the solution, which the
-  // user renames to the picture's name.
-  const QString imageUrl = pictureFile.isEmpty() ? QFileInfo(solution).completeBaseName() + QStringLiteral(".png")
-                                                 : QFileInfo(pictureFile).fileName();
-  texture::EntryFields fields;
-  fields.imageUrl = imageUrl.toStdString();
-  const texture::EntryResult entry = texture::EntryJson(plate.corners, fields);
-  if (entry.json.empty()) {
-    ShowError(Native(solution) + QStringLiteral(": ") + QString::fromStdString(entry.error));
-    return;
-  }
+void TTextureform::Open(const QString& solution, const QString& picture) {
+  pending_solution_ = solution;
+  pending_picture_ = picture.isEmpty() ? PictureBeside(solution) : picture;
+  QString folder;
+  const QStringList arguments = JobArguments(pending_solution_, pending_picture_, &folder);
+  open_job_->Start(arguments, folder, Native(solution));
+}
+
+void TTextureform::Show(const TextureJob::Answer& plate) {
+  const QString solution = pending_solution_;
+  const QString pictureFile = pending_picture_;
+  const QString imageUrl = plate.imageUrl;
 
   for (int row = 0; row < 4; ++row) {
-    const texture::TextureCorner* corner = nullptr;
-    for (const texture::TextureCorner& c : plate.corners) {
+    const TextureJob::Corner* corner = nullptr;
+    for (const TextureJob::Corner& c : plate.corners) {
       if (c.texture == kRowCorners[row]) corner = &c;
     }
     const std::array<std::string, 4> texts{HmsText(corner->sky.ra), DmsText(corner->sky.dec),
@@ -210,11 +209,11 @@ void TTextureform::Open(const QString& solution, const QString& picture) {
   }
 
   QStringList notes;
-  notes << tr("%1 x %2 pixels, %3.").arg(plate.size.width).arg(plate.size.height).arg(QString::fromStdString(plate.frame));
+  notes << tr("%1 x %2 pixels, %3.").arg(plate.size.width).arg(plate.size.height).arg(plate.frame);
   if (plate.mirrored) {
     notes << tr("Mirrored picture: the texture coordinates are mirrored, so that Stellarium shows it the right way round.");
   }
-  for (const std::string& warning : plate.warnings) notes << QString::fromStdString(warning);
+  for (const QString& warning : plate.warnings) notes << warning;
   if (pictureFile.isEmpty()) {
     notes << tr("No picture of the same name beside the solution: the entry names %1; rename it to your "
                 "picture's file name.")
@@ -223,9 +222,11 @@ void TTextureform::Open(const QString& solution, const QString& picture) {
 
   SetLabelText(Label2, Native(solution));
   Label12->setText(notes.join(QLatin1Char(' ')));
-  Memo1->setPlainText(QString::fromStdString(entry.json));
-  entry_json_ = entry.json;
+  Memo1->setPlainText(plate.entry);
+  entry_json_ = plate.entry.toStdString();
   image_url_ = imageUrl;
+  solution_file_ = solution;
+  picture_file_ = pictureFile;
   solution_folder_ = QFileInfo(solution).absolutePath();
   ShowInFront(this);
 }
@@ -248,15 +249,20 @@ void TTextureform::Button2Click(QObject*) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString file = dialog.selectedFiles().first();
 
-  const texture::AddResult added = texture::AddToTexturesFile(QFile::encodeName(file).toStdString(), entry_json_);
-  if (!added.ok) {
-    ShowError(Native(file) + QStringLiteral(": ") + QString::fromStdString(added.error));
-    return;
-  }
-  QString outcome = added.created    ? tr("Made %1 with the entry.").arg(Native(file))
-                    : added.replaced ? tr("Replaced the entry for %1 in %2.").arg(image_url_, Native(file))
-                                     : tr("Added the entry to %1.").arg(Native(file));
-  outcome += QLatin1Char(' ') + tr("Put %1 in that folder; Ctrl+I makes Stellarium read its textures again.").arg(image_url_);
+  QString folder;
+  const QStringList arguments = JobArguments(solution_file_, picture_file_, &folder);
+  added_to_ = file;
+  add_job_->Start(arguments + QStringList{QStringLiteral("--into"), QFileInfo(file).absoluteFilePath()}, folder,
+                  Native(solution_file_));
+}
+
+void TTextureform::Added(const TextureJob::Answer& answer) {
+  const QString file = added_to_;
+  const QString& imageUrl = answer.imageUrl;
+  QString outcome = answer.into == QLatin1String("created")    ? tr("Made %1 with the entry.").arg(Native(file))
+                    : answer.into == QLatin1String("replaced") ? tr("Replaced the entry for %1 in %2.").arg(imageUrl, Native(file))
+                                                               : tr("Added the entry to %1.").arg(Native(file));
+  outcome += QLatin1Char(' ') + tr("Put %1 in that folder; Ctrl+I makes Stellarium read its textures again.").arg(imageUrl);
   Label12->setText(outcome);
 }
 

@@ -6,7 +6,7 @@
 #     user can set it), and as root a 16 KiB tmpfs in a mount namespace of
 #     its own;
 #   - a folder the user may not write (as root: run as nobody).
-# Usage: into_failures.sh ORVESSA_CONVERT SOLUTION
+# Usage: into_failures.sh ORVESSA_CONVERT SOLUTION ORVESSA_TEXTURE
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,6 +16,9 @@ chmod 0755 "$work"
 mkdir -m 0755 "$work/bin"
 cp "$1" "$work/bin/orvessa-convert"
 cp "$2" "$work/bin/solution.hdr"
+# The converter runs the texture job in orvessa-texture; this copy of it.
+cp "$3" "$work/bin/orvessa-texture"
+export ORVESSA_TEXTURE_TOOL=$work/bin/orvessa-texture
 chmod 0644 "$work/bin/solution.hdr"
 convert=$work/bin/orvessa-convert
 solution=$work/bin/solution.hdr

@@ -22,13 +22,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <numbers>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/plate_solution_drop.h"
 #include "ui/push_button.h"
+#include "ui/texture_job.h"
 #include "ui/texture_window.h"
 
 using namespace orvessa;
@@ -129,6 +132,35 @@ void WhenFileDialog(const QString& file, QString* opened_in = nullptr) {
   };
   QTimer::singleShot(0, [poll] { if (*poll) (*poll)(500); });
 }
+
+// How long a run of orvessa-texture may take on a loaded machine; the
+// window's own limit is longer.
+constexpr int kJobMilliseconds = 30000;
+
+// The helper the window runs, and what the stand-in does, for one test.
+class ToolEnvironment {
+ public:
+  ToolEnvironment(const QByteArray& tool, const QByteArray& does, const QByteArray& answer = {})
+      : saved_(qgetenv("ORVESSA_TEXTURE_TOOL")) {
+    qputenv("ORVESSA_TEXTURE_TOOL", tool);
+    qputenv("ORVESSA_FAKE_TOOL", does);
+    qputenv("ORVESSA_FAKE_ANSWER", answer);
+  }
+  ~ToolEnvironment() {
+    qputenv("ORVESSA_TEXTURE_TOOL", saved_);
+    qunsetenv("ORVESSA_FAKE_TOOL");
+    qunsetenv("ORVESSA_FAKE_ANSWER");
+    qunsetenv("ORVESSA_FAKE_PID_FILE");
+  }
+  ToolEnvironment(const ToolEnvironment&) = delete;
+  ToolEnvironment& operator=(const ToolEnvironment&) = delete;
+
+ private:
+  QByteArray saved_;
+};
+
+// Whether the process `pid` is gone (reaped, not even a zombie).
+bool Gone(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH; }
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -310,6 +342,9 @@ class TextureWindowTest : public WindowsTestCase {
       WhenFileDialog(textures, &openedIn);
       QTest::mouseClick(Of<PushButton>("Button2"), Qt::LeftButton);
       QCOMPARE(openedIn, nebulae);
+      // The entry is added by orvessa-texture, without waiting: its outcome shows when it is done.
+      const QLatin1String outcome = time == 0 ? QLatin1String("Added") : QLatin1String("Replaced");
+      QTRY_VERIFY_WITH_TIMEOUT(Of<QLabel>("Label12")->text().contains(outcome), kJobMilliseconds);
       const QJsonObject file = QJsonDocument::fromJson(ReadAll(textures)).object();
       QCOMPARE(file.value(QLatin1String("mood")).toString(), QStringLiteral("kept"));
       const QJsonArray tiles = file.value(QLatin1String("subTiles")).toArray();
@@ -317,7 +352,6 @@ class TextureWindowTest : public WindowsTestCase {
       QCOMPARE(tiles.size(), 2);
       QCOMPARE(tiles.at(0).toObject().value(QLatin1String("imageUrl")).toString(), QStringLiteral("other.png"));
       QCOMPARE(tiles.at(1).toObject().value(QLatin1String("imageUrl")).toString(), QStringLiteral("m.png"));
-      QVERIFY(Of<QLabel>("Label12")->text().contains(time == 0 ? QLatin1String("Added") : QLatin1String("Replaced")));
     }
     QVERIFY(QFile::exists(textures + QStringLiteral(".bak")));
     QVERIFY(ReadAll(textures) != before);
@@ -328,7 +362,7 @@ class TextureWindowTest : public WindowsTestCase {
     Write(QStringLiteral("textures.json"), broken);
     WhenFileDialog(textures);
     QTest::mouseClick(Of<PushButton>("Button2"), Qt::LeftButton);
-    QCOMPARE(recorder_->errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder_->errors.size(), 1, kJobMilliseconds);
     QVERIFY(recorder_->errors[0].text.startsWith(QDir::toNativeSeparators(textures) + QStringLiteral(": ")));
     QCOMPARE(ReadAll(textures), broken);
   }
@@ -371,6 +405,88 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
     QCOMPARE(Window(), window);
+  }
+
+  // The texture job runs in orvessa-texture: a reader that crashes, a
+  // helper that is missing, or an answer that does not hold together is one
+  // error box naming what went wrong (with the box's closing period), and
+  // the window stays as it was.
+  void readerFailures_data() {
+    QTest::addColumn<QByteArray>("tool");
+    QTest::addColumn<QByteArray>("does");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("says");
+    const QByteArray fake = ORVESSA_FAKE_TEXTURE;
+    const QByteArray corner = R"({"corner": "bottom-left", "ra": 90.5, "dec": -0.25, "u": 0, "v": 0})";
+    const QByteArray tail = R"(], "solution": {"width": 240, "height": 120, "frame": "ICRS"}, "imageUrl": "r.png", "entry": "{}"})";
+    QTest::newRow("reader crashes") << fake << QByteArray("segv") << QByteArray()
+                                    << "r.wcs could not be read: its reader stopped (signal 11)";
+    QTest::newRow("helper missing") << QByteArray("/nonexistent/orvessa-texture") << QByteArray() << QByteArray()
+                                    << "the texture job cannot run: /nonexistent/orvessa-texture is missing.";
+    QTest::newRow("no JSON") << fake << QByteArray("answer") << QByteArray("8h 13m 49s")
+                             << "the texture job gave no usable answer: its output is no JSON object.";
+    QTest::newRow("right ascension past 360") << fake << QByteArray("answer")
+        << QByteArray(R"({"corners": [{"corner": "bottom-left", "ra": 400, "dec": 0, "u": 0, "v": 0}, )") + corner +
+               ", " + corner + ", " + corner + tail
+        << "the texture job gave no usable answer: a right ascension of 400 degrees.";
+    QTest::newRow("three corners") << fake << QByteArray("answer")
+                                   << QByteArray(R"({"corners": [)") + corner + ", " + corner + ", " + corner + tail
+                                   << "the texture job gave no usable answer: 3 corners.";
+    QTest::newRow("its own fault") << fake << QByteArray("answer")
+                                   << QByteArray(R"({"error": {"kind": "data", "message": "r.wcs: no celestial WCS"}})")
+                                   << "r.wcs: no celestial WCS.";
+  }
+  void readerFailures() {
+    QFETCH(QByteArray, tool);
+    QFETCH(QByteArray, does);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, says);
+    const QString solution = Write(QStringLiteral("r.wcs"), SolutionFile(false));
+    const ToolEnvironment environment(tool, does, answer);
+    QVERIFY(windows_->ShowMain());
+    std::unique_ptr<QMimeData> data(UrlsOf({solution}));
+    QVERIFY(DragAndDrop(&windows_->form1, data.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder_->errors.isEmpty(), kJobMilliseconds);
+    QCOMPARE(recorder_->errors.size(), 1);
+    QVERIFY2(recorder_->errors[0].text.endsWith(says), qPrintable(recorder_->errors[0].text));
+    if (does == "segv") QVERIFY(recorder_->errors[0].text.startsWith(QDir::toNativeSeparators(solution)));
+    QVERIFY(!Window()->isVisible());
+  }
+
+  // A reader that runs on past the window's wall-clock limit is stopped and
+  // said so; one still running when the program ends goes with it.
+  void runawayReaders() {
+    const QString solution = Write(QStringLiteral("w.wcs"), SolutionFile(false));
+    QVERIFY(windows_->ShowMain());
+    QVERIFY(Open({solution}));
+    for (TextureJob* job : Window()->findChildren<TextureJob*>()) job->SetWallSeconds(1);
+    const QString pidFile = folder_.filePath(QStringLiteral("reader.pid"));
+    const ToolEnvironment environment(ORVESSA_FAKE_TEXTURE, "wait");
+    qputenv("ORVESSA_FAKE_PID_FILE", QFile::encodeName(pidFile));
+    // The stand-in writes its process id once it runs.
+    const auto readerPid = [&] {
+      return QTest::qWaitFor([&] { return QFile::exists(pidFile); }, kJobMilliseconds) ? ReadAll(pidFile).toLongLong()
+                                                                                      : qint64{-1};
+    };
+
+    std::unique_ptr<QMimeData> data(UrlsOf({solution}));
+    QVERIFY(DragAndDrop(&windows_->form1, data.get()));
+    const qint64 stopped = readerPid();
+    QVERIFY(stopped > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder_->errors.isEmpty(), kJobMilliseconds);
+    QVERIFY2(recorder_->errors[0].text.endsWith(
+                 QStringLiteral("w.wcs could not be read: its reader took longer than 1 seconds and was stopped.")),
+             qPrintable(recorder_->errors[0].text));
+    QVERIFY(Gone(stopped));
+
+    QFile::remove(pidFile);
+    for (TextureJob* job : Window()->findChildren<TextureJob*>()) job->SetWallSeconds(TextureJob::kWallSeconds);
+    QVERIFY(DragAndDrop(&windows_->form1, data.get()));
+    const qint64 running = readerPid();
+    QVERIFY(running > 0);
+    QVERIFY(!Gone(running));
+    windows_.reset();
+    QVERIFY(Gone(running));
   }
 
   void screenReaderNames() {
