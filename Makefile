@@ -17,9 +17,23 @@ preset = cmake --preset $(1) -B $(BUILD) > /dev/null
 # $(call preset_once,NAME): the same, unless $(BUILD) is configured already;
 # then it keeps its preset (`make run` after `make test` reuses that build).
 preset_once = test -f $(BUILD)/CMakeCache.txt || $(call preset,$(1))
+# A build folder that a run as root left behind cannot be written by a
+# user: say so, and how to get out of it, before anything fails inside it.
+writable = bad=$$(find $(BUILD) -maxdepth 1 ! -writable -print -quit 2> /dev/null); \
+  [ -z "$$bad" ] || { echo "make: $$bad belongs to $$(stat -c %U "$$bad"), and $$(id -un) may not write it" \
+  "(left by a run as root?): remove the folder (sudo rm -rf $(BUILD)) or build in another (BUILD=...)" >&2; exit 1; }
 # $(call quietly,COMMAND): COMMAND's output goes to $(BUILD)/make.log, and
 # is shown only when COMMAND fails.
 quietly = $(1) > $(BUILD)/make.log 2>&1 || { cat $(BUILD)/make.log >&2; exit 1; }
+# $(call with_progress,COMMAND): the same, and on a terminal one line that
+# counts the build's steps ("[ 45%]" lines of CMake's makefiles) as they go.
+with_progress = if [ -t 2 ]; then \
+    { $(1) 2>&1; echo $$? > $(BUILD)/make.status; } | tee $(BUILD)/make.log | \
+      awk '/^\[ *[0-9]+%\]/ { n++; p = $$0; sub(/^\[ */, "", p); sub(/%.*/, "", p); \
+                               printf "\rbuilding: step %d, %d%%", n, p > "/dev/stderr"; fflush("/dev/stderr") } \
+           END { if (n) printf "\r\033[K" > "/dev/stderr" }'; \
+    [ "$$(cat $(BUILD)/make.status)" = 0 ] || { cat $(BUILD)/make.log >&2; exit 1; }; \
+  else $(call quietly,$(1)); fi
 # ctest's lines for each test that started or passed, and its preamble.
 ctest_chatter = ^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +\#[0-9]+: .* Passed +[0-9.]+ sec$$|^Test project |^Internal ctest changing
 
@@ -30,6 +44,7 @@ deps:
 	@scripts/install-deps.sh build
 
 configure: deps
+	@$(writable)
 	@$(call preset_once,default)
 
 build: configure
@@ -42,8 +57,9 @@ run: build
 # with warnings as errors.
 test:
 	@scripts/install-deps.sh build test
+	@$(writable)
 	@$(call preset,ci)
-	@$(call quietly,cmake --build $(BUILD) -j $(JOBS))
+	@$(call with_progress,cmake --build $(BUILD) -j $(JOBS))
 	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) > $(BUILD)/ctest.log 2>&1 || status=$$?; \
 	  grep -v -E '$(ctest_chatter)' $(BUILD)/ctest.log; exit $$status
 
@@ -67,21 +83,25 @@ sanitize:
 	@scripts/install-deps.sh build test
 	@JOBS=$(JOBS) scripts/sanitize.sh
 
-# The Debian package, in $(BUILD)/package, checked by lintian and the
-# desktop file and metainfo validators. Its version names the Debian release
-# it is built on (1.2.0-1~deb12u1 on Debian 12). ARCH=arm64 or ARCH=armhf
-# cross-builds the Raspberry Pi package instead, in a clean Debian 12 root
-# with both architectures (build-pi/root), runs the tests that need no X
-# display under qemu-user there, and leaves it in build-<arch>/package.
+# The Debian package, in $(BUILD)/package, built from debian/ by
+# dpkg-buildpackage with Debian's flags, and checked by lintian, the
+# desktop file and metainfo validators and scripts/check-package.sh. Its
+# version names the Debian release it is built on (1.2.0-1~deb12u1 on
+# Debian 12). The tests are `make test`'s, so the package's build leaves
+# them out (nocheck; dpkg-buildpackage alone runs them). ARCH=arm64 or
+# ARCH=armhf cross-builds the Raspberry Pi package instead with
+# dpkg-buildpackage -a, in a clean Debian 12 root with both architectures
+# (build-pi/root), runs the tests that need no X display under qemu-user
+# there, and leaves it in build-<arch>/package.
 ARCH ?=
 # Builds in a clean root take JOBS when given, 4 otherwise.
 ROOT_JOBS = $(if $(filter command line environment,$(origin JOBS)),$(JOBS),4)
 package:
 ifeq ($(ARCH),)
 	@scripts/install-deps.sh build package
-	@$(MAKE) --no-print-directory build BUILD=$(BUILD)
-	@rm -f $(BUILD)/package/orvessa_*.deb
-	@cmake --build $(BUILD) --target package > /dev/null
+	@$(writable)
+	@DEB_BUILD_OPTIONS="nocheck $(DEB_BUILD_OPTIONS)" DEB_BUILD_PROFILES="nocheck $(DEB_BUILD_PROFILES)" \
+	  JOBS=$(JOBS) scripts/debian-package.sh $(BUILD)
 	@scripts/check-package.sh $(BUILD)
 else
 	@scripts/install-deps.sh package

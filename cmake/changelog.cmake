@@ -1,7 +1,7 @@
 # Reads CHANGELOG.md (Keep a Changelog form) once, when included at configure
-# time, so that the package's Debian changelog and the metainfo's releases
-# come from the one file; stops the configuration when its newest release is
-# not the project's version.
+# time, so that the metainfo's releases and the manual pages' dates come
+# from the one file; stops the configuration when its newest release is not
+# the project's version.
 #
 # orvessa_read_changelog(<file>) sets, in the caller's scope:
 #   ORVESSA_RELEASES                  the versions, newest first
@@ -9,10 +9,8 @@
 #   ORVESSA_RELEASE_<v>_SECTIONS      its section titles ("Added", "Fixed"...)
 #   ORVESSA_RELEASE_<v>_<section>     its entries there, one list item each,
 #                                     the lines of an entry joined by "\n"
-# orvessa_write_debian_changelog(<out> <package> <maintainer> [<revision>
-#   <distribution>]) writes the Debian changelog of those releases, each
-#   entry line as it stands; with a Debian revision the newest release's
-#   entry is that package's ("1.2.0-1~deb13u1", for <distribution>).
+# ORVESSA_RELEASE_DATE                the newest release's date, which the
+#                                     manual pages carry
 # orvessa_metainfo_releases(<var>) sets <var> to the metainfo <release>
 #   elements, described by the user-facing notes of
 #   orvessa_read_release_notes (below).
@@ -80,49 +78,6 @@ function(_orvessa_plain_text out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(orvessa_write_debian_changelog out package maintainer)
-  set(text "")
-  list(GET ORVESSA_RELEASES 0 newest)
-  foreach(v IN LISTS ORVESSA_RELEASES)
-    set(version ${v})
-    set(distribution unstable)
-    if(v STREQUAL newest AND ARGC GREATER 4)
-      set(version ${v}-${ARGV3})
-      set(distribution ${ARGV4})
-    endif()
-    # Shape: "package (1.1.0) unstable; urgency=medium", the entries as
-    # "  * Added" with "    - entry" lines under it, then the trailer
-    # " -- Maintainer <address>  Mon, 21 Dec 2026 12:00:00 +0000".
-    string(APPEND text "${package} (${version}) ${distribution}; urgency=medium\n\n")
-    foreach(s IN LISTS ORVESSA_RELEASE_${v}_SECTIONS)
-      string(APPEND text "  * ${s}\n")
-      foreach(entry IN LISTS ORVESSA_RELEASE_${v}_${s})
-        _orvessa_plain_text(entry "${entry}")
-        string(REPLACE "\n" "\n      " entry "${entry}")
-        string(APPEND text "    - ${entry}\n")
-      endforeach()
-    endforeach()
-    # Noon UTC of the release day, an hour later for each older release of
-    # the same day, so that each entry stands later than the one below it
-    # (lintian's latest-changelog-entry-without-new-date); date(1) gives the
-    # RFC 5322 form with the day of the week that Debian's parser checks.
-    set(hour 12)
-    list(FIND ORVESSA_RELEASES "${v}" index)
-    list(SUBLIST ORVESSA_RELEASES ${index} -1 older)
-    list(REMOVE_AT older 0)
-    foreach(o IN LISTS older)
-      if(ORVESSA_RELEASE_${o}_DATE STREQUAL ORVESSA_RELEASE_${v}_DATE)
-        math(EXPR hour "${hour} + 1")
-      endif()
-    endforeach()
-    execute_process(COMMAND date -u -R -d "${ORVESSA_RELEASE_${v}_DATE} ${hour}:00:00 UTC"
-                    OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    string(APPEND text "\n -- ${maintainer}  ${stamp}\n\n")
-  endforeach()
-  string(REGEX REPLACE "\n\n$" "\n" text "${text}")
-  file(WRITE "${out}" "${text}")
-endfunction()
-
 # orvessa_read_release_notes(<file>) sets ORVESSA_NOTES_<v>, the user-facing
 # notes of each release in <file> ("## 1.2.0" headings, "- " items), one
 # list item each; stops the configuration when a release of CHANGELOG.md
@@ -182,5 +137,5 @@ function(orvessa_metainfo_releases out)
 endfunction()
 
 orvessa_read_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set(ORVESSA_MAINTAINER "Orvessa developers <orvessa@users.noreply.github.com>"
-    CACHE STRING "The package's maintainer, as \"Name <address>\"")
+list(GET ORVESSA_RELEASES 0 newest)
+set(ORVESSA_RELEASE_DATE "${ORVESSA_RELEASE_${newest}_DATE}")

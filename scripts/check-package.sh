@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the .deb that `make package` built in <build>/package: the desktop
 # file and the metainfo as installed validate with nothing to report (the
-# validate-tree run also matches them with the icons), and lintian finds no
-# error and no warning; its info tags are printed.
+# validate-tree run also matches them with the icons); every program is
+# built with Debian's hardening (the stack protector, which lintian does not
+# check, _FORTIFY_SOURCE, PIE, -z relro -z now); the texture module is in
+# it; and lintian finds no error and no warning; its info tags are printed.
 #   scripts/check-package.sh [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +35,31 @@ for mode in validate validate-tree; do
   out=$(appstreamcli "$mode" --no-net --no-color "$file" 2>&1) || report "appstreamcli $mode" "$out"
   report "appstreamcli $mode" "$(grep -E '^[EW]:' <<< "$out" || true)"
 done
+
+# The programs: the package's executables under bin/ and libexec/. readelf
+# reads any architecture's ELF, so a cross-built package is checked alike.
+mapfile -t programs < <(find "$tree/usr/bin" "$tree/usr/libexec" -type f -perm -u+x 2> /dev/null | LC_ALL=C sort)
+[[ ${#programs[@]} -gt 0 ]] || report programs "no program in the package"
+for program in "${programs[@]}"; do
+  name=${program#"$tree"}
+  symbols=$(readelf --wide --dyn-syms "$program")
+  dynamic=$(readelf --wide --dynamic "$program")
+  # -fstack-protector-strong: the functions it guards call __stack_chk_fail.
+  grep -q ' __stack_chk_fail' <<< "$symbols" || report "$name" "built without the stack protector"
+  # _FORTIFY_SOURCE: the checked forms of the C library's functions.
+  grep -qE ' __[a-z0-9_]+_chk(@|$)' <<< "$symbols" || report "$name" "built without _FORTIFY_SOURCE"
+  grep -qE 'Type: +DYN|^ *Type: +DYN' < <(readelf --file-header "$program") || report "$name" "not a position-independent executable"
+  grep -q 'BIND_NOW' <<< "$dynamic" || report "$name" "linked without -z now"
+  readelf --wide --program-headers "$program" | grep -q GNU_RELRO || report "$name" "linked without -z relro"
+done
+
+# The texture module: the texture helper, or (until the helper program
+# lands) a converter that links the module's libraries itself.
+texture_helper=$tree/usr/libexec/orvessa/orvessa-texture
+if [[ ! -x $texture_helper ]] &&
+   ! readelf --dynamic "$tree/usr/bin/orvessa-convert" 2> /dev/null | grep -q 'NEEDED.*libwcs'; then
+  report texture "the package has no texture module (usr/libexec/orvessa/orvessa-texture)"
+fi
 
 # Lintian's own note that it runs as root is no finding about the package.
 lintian_out=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || report lintian "$lintian_out"

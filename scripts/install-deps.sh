@@ -6,9 +6,9 @@
 # desktop that the idle measurement drives, and the instruction counter of
 # the start-up row), fuzz (clang with libFuzzer and
 # the sanitizers), cross (the cross compilers, qemu-user and GoogleTest's
-# sources for the other hosts), package (the .deb, its checks, the clean root
-# of make package-test, the icons' renderer), windows (make windows and
-# make windows-test).
+# sources for the other hosts), package (dpkg-buildpackage and dh, the
+# package's checks, the clean roots and autopkgtest of make package-test,
+# the icons' renderer), windows (make windows and make windows-test).
 set -euo pipefail
 
 declare -A group=(
@@ -17,7 +17,7 @@ declare -A group=(
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip python3-astropy valgrind"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
-  [package]="dpkg-dev lintian desktop-file-utils appstream mmdebstrap librsvg2-bin"
+  [package]="dpkg-dev debhelper lintian desktop-file-utils appstream mmdebstrap autopkgtest librsvg2-bin"
   [windows]="cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix dpkg-dev wine64 nsis zip googletest xvfb xdotool xclip pkgconf"
 )
 # The windows group: ninja for the one large build, Qt for Windows;
@@ -74,8 +74,16 @@ mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "install-deps: installing ${missing[*]}"
-sudo=()
-[[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo resets the environment: DEBIAN_FRONTEND goes through as an
+# assignment on its command line, so that debconf asks nothing.
+run=(env DEBIAN_FRONTEND=noninteractive)
+if [[ "$(id -u)" -ne 0 ]]; then
+  if ! command -v sudo > /dev/null; then
+    echo "install-deps: installing needs root, and sudo is not installed: run this command as root," \
+         "or install sudo (as root: apt-get install sudo; adduser $(id -un) sudo) and try again" >&2
+    exit 1
+  fi
+  run=(sudo DEBIAN_FRONTEND=noninteractive)
+fi
+"${run[@]}" apt-get update -qq
+"${run[@]}" apt-get install -o DPkg::Lock::Timeout=900 -y -qq --no-install-recommends "${missing[@]}"
