@@ -19,7 +19,12 @@ options=(-xplatform win32-g++ -qt-host-path /usr -release -shared
   -nomake examples -nomake tests
   -no-feature-network -no-feature-sql -no-dbus -opengl no
   -no-feature-printsupport -no-feature-xml -no-feature-concurrent
-  -no-feature-testlib -no-feature-vulkan -no-icu)
+  -no-feature-testlib -no-feature-vulkan -no-icu
+  # Every library Qt could take from the machine is chosen here, never found:
+  # a MinGW zlib (cfitsio's) or libpng installed on the host would otherwise
+  # be linked, and its DLL is neither deployed nor part of Windows.
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+  -qt-doubleconversion -qt-libb2 -qt-libmd4c -no-zstd -no-glib -no-openssl)
 # After "--": Debian's source leaves out wintab.h (its license allows no
 # changes), which the tablet events need.
 cmake_options=(-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF)
@@ -70,6 +75,11 @@ cd "$work/build"
 "$work/src/qtbase/configure" -prefix "$prefix" "${options[@]}" -- \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" "${cmake_options[@]}" > configure.log 2>&1 \
   || { tail -40 configure.log >&2; exit 1; }
+# What configure chose, checked: no library of the machine's ("system") at all.
+if grep -E '^FEATURE_system_[a-z0-9_]+:BOOL=ON' CMakeCache.txt >&2; then
+  log "Qt's configure took a library of the machine's (above); state Qt's own copy in the options"
+  exit 1
+fi
 cmake --build . -j "$JOBS" > build.log 2>&1 || { grep -m5 -B2 -A8 'error' build.log >&2; exit 1; }
 cmake --install . > install.log 2>&1
 touch "$stamp"
