@@ -1,6 +1,8 @@
 #include "texture_tool/texture_tool.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -54,7 +56,23 @@ int RunTextureTool(int argc, char** argv) {
   std::vector<std::string_view> arguments{"texture"};
   arguments.insert(arguments.end(), argv + 1, argv + argc);
   cli::Output out(STDOUT_FILENO);
-  ExitCode code = Run(cli::ReadCommandLine(arguments), out);
+  ExitCode code;
+  try {
+    code = Run(cli::ReadCommandLine(arguments), out);
+  } catch (const std::bad_alloc&) {
+    // A file that needs more than the address space its parent allows: one
+    // line (one JSON answer for the window) rather than the runtime's abort.
+    const bool json = std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
+    const std::string message = "the texture job needed more memory than its limit allows";
+    if (json) {
+      cli::Output answer(STDOUT_FILENO);
+      answer.Line(R"({"error": {"kind": "memory", "message": ")" + message + R"("}, "notes": [], "warnings": []})");
+      answer.Flush();
+    } else {
+      cli::Report(message);
+    }
+    return static_cast<int>(ExitCode::kSoftware);
+  }
   if (!out.Flush()) {
     cli::Report(std::string("cannot write standard output: ") + std::strerror(out.error()));
     code = cli::Worse(code, ExitCode::kInputOutput);

@@ -1,5 +1,6 @@
 #include "ui/plate_solution_drop.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImageReader>
@@ -47,7 +48,16 @@ PlateSolutionDrop::Dropped PlateSolutionDrop::SolutionIn(const QMimeData* data) 
       dropped.picture = file.filePath();
     }
   }
-  if (dropped.solution.isEmpty()) dropped.picture.clear();
+  if (dropped.solution.isEmpty() && !dropped.picture.isEmpty()) {
+    const QFileInfo picture(dropped.picture);
+    for (const char* suffix : {"wcs", "fits", "fit"}) {
+      const QString beside = picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') + QLatin1String(suffix));
+      if (QFileInfo(beside).isFile()) {
+        dropped.solution = beside;
+        break;
+      }
+    }
+  }
   return dropped;
 }
 
@@ -56,7 +66,8 @@ bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (SolutionIn(drag->mimeData()).solution.isEmpty()) return false;
+      const Dropped dropped = SolutionIn(drag->mimeData());
+      if (dropped.solution.isEmpty() && dropped.picture.isEmpty()) return false;
       drag->setDropAction(Qt::CopyAction);
       drag->accept();
       return true;
@@ -64,7 +75,7 @@ bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       const Dropped dropped = SolutionIn(drop->mimeData());
-      if (dropped.solution.isEmpty()) return false;
+      if (dropped.solution.isEmpty() && dropped.picture.isEmpty()) return false;
       drop->setDropAction(Qt::CopyAction);
       drop->accept();
       // After the drop has ended: the file manager that dragged waits for
@@ -78,7 +89,11 @@ bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
                 // The next solution may be dropped on the Texture entry window too.
                 Watch(texture_window_);
               }
-              texture_window_->Open(dropped.solution, dropped.picture);
+              if (dropped.solution.isEmpty()) {
+                texture_window_->Solve(dropped.picture);
+              } else {
+                texture_window_->Open(dropped.solution, dropped.picture);
+              }
             });
           },
           Qt::QueuedConnection);

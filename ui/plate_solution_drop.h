@@ -24,8 +24,10 @@ class PlateSolutionDrop : public QObject {
   explicit PlateSolutionDrop(QWidget* window);
 
   // The first plate solution among the dropped files, and a picture dropped
-  // with it, if any; an empty solution when there is none.
+  // with it, if any; a picture alone is solved (the Solve window) unless a
+  // solution of its name lies beside it.
   //   [m42.jpg, m42.wcs] -> {"m42.wcs", "m42.jpg"}   [notes.txt] -> {"", ""}
+  //   [m42.jpg] -> {"", "m42.jpg"}, or {"m42.wcs", "m42.jpg"} with m42.wcs beside it
   struct Dropped {
     QString solution;
     QString picture;

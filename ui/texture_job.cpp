@@ -98,6 +98,7 @@ std::optional<TextureJob::Answer> TextureJob::ReadAnswer(const QByteArray& json,
   }
   answer.size = {static_cast<long>(width.toDouble()), static_cast<long>(height.toDouble())};
   answer.frame = solution.value(QLatin1String("frame")).toString();
+  answer.solutionFile = solution.value(QLatin1String("file")).toString();
   answer.imageUrl = top.value(QLatin1String("imageUrl")).toString();
   answer.entry = top.value(QLatin1String("entry")).toString();
   if (answer.imageUrl.isEmpty() || answer.entry.isEmpty()) {
@@ -125,7 +126,7 @@ void TextureJob::Start(const QStringList& arguments, const QString& folder, cons
   child->setWorkingDirectory(folder);
   // Nothing to read from the window's standard input.
   child->setStandardInputFile(QProcess::nullDevice());
-  process::LimitChild(*child, process::ChildLimits{});
+  process::LimitChild(*child, limits_);
   connect(child, &QProcess::readyReadStandardOutput, this, [this, child] {
     output_ += child->readAllStandardOutput();
     if (output_.size() > kMaxAnswerBytes) {
@@ -133,20 +134,8 @@ void TextureJob::Start(const QStringList& arguments, const QString& folder, cons
       emit Failed(Invalid(QStringLiteral("more than %1 bytes").arg(kMaxAnswerBytes)));
     }
   });
-  connect(child, &QProcess::readyReadStandardError, this, [this, child] {
-    QByteArray bytes = child->readAllStandardError();
-    // The last whole line; the rest of a line still being written waits.
-    errorLine_ += bytes;
-    const qsizetype end = errorLine_.lastIndexOf('\n');
-    if (end < 0) {
-      if (errorLine_.size() > kMaxLineBytes) errorLine_.truncate(kMaxLineBytes);
-      return;
-    }
-    const qsizetype start = errorLine_.lastIndexOf('\n', end - 1) + 1;
-    const QString line = QString::fromUtf8(errorLine_.mid(start, std::min(end - start, kMaxLineBytes)));
-    errorLine_ = errorLine_.mid(end + 1);
-    if (!line.trimmed().isEmpty()) emit Progress(line);
-  });
+  connect(child, &QProcess::readyReadStandardError, this,
+          [this, child] { ReadProgress(child->readAllStandardError(), false); });
   connect(child, &QProcess::finished, this, [this, child] { End(child); });
   connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) End(child);
@@ -162,9 +151,26 @@ void TextureJob::Start(const QStringList& arguments, const QString& folder, cons
   child->start();
 }
 
+void TextureJob::ReadProgress(const QByteArray& bytes, bool atEnd) {
+  // The last whole line; the rest of a line still being written waits, and
+  // at the end counts as a line.
+  errorLine_ += bytes;
+  if (atEnd && !errorLine_.isEmpty() && !errorLine_.endsWith('\n')) errorLine_ += '\n';
+  const qsizetype end = errorLine_.lastIndexOf('\n');
+  if (end < 0) {
+    if (errorLine_.size() > kMaxLineBytes) errorLine_.truncate(kMaxLineBytes);
+    return;
+  }
+  const qsizetype start = end == 0 ? 0 : errorLine_.lastIndexOf('\n', end - 1) + 1;
+  const QString line = QString::fromUtf8(errorLine_.mid(start, std::min(end - start, kMaxLineBytes)));
+  errorLine_ = errorLine_.mid(end + 1);
+  if (!line.trimmed().isEmpty()) emit Progress(line);
+}
+
 void TextureJob::End(QProcess* child) {
   if (child != process_) return;
   output_ += child->readAllStandardOutput();
+  ReadProgress(child->readAllStandardError(), true);
   const process::ChildEnd end = process::EndOf(*child);
   const QString subject = subject_;
   const QString tool = tool_;

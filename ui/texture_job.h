@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "process/child_limits.h"
+
 class QProcess;
 class QTimer;
 
@@ -48,12 +50,15 @@ class TextureJob : public QObject {
     QString imageUrl;
     QString entry;      // the textures.json entry's text
     QString into;       // with --into: "created", "added" or "replaced"
+    QString solutionFile;  // the solution read (or the solver's, with --solve)
     std::vector<QString> warnings;
   };
 
   // How long a run may take before it is stopped, in seconds.
   static constexpr int kWallSeconds = 60;
   void SetWallSeconds(int seconds) { wall_seconds_ = seconds; }
+  // The child's address space and processor time (a solver needs more).
+  void SetLimits(const process::ChildLimits& limits) { limits_ = limits; }
 
   explicit TextureJob(QObject* parent);
   ~TextureJob() override;
@@ -82,11 +87,13 @@ class TextureJob : public QObject {
 
  private:
   void End(QProcess* process);
+  void ReadProgress(const QByteArray& bytes, bool atEnd);
   void Abandon();
 
   QProcess* process_ = nullptr;
   QTimer* clock_ = nullptr;
   int wall_seconds_ = kWallSeconds;
+  process::ChildLimits limits_;
   QString tool_;
   QString subject_;
   QByteArray output_;

@@ -18,6 +18,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/push_button.h"
+#include "ui/solve_window.h"
 
 namespace orvessa {
 
@@ -267,5 +268,22 @@ void TTextureform::Added(const TextureJob::Answer& answer) {
 }
 
 void TTextureform::BitBtn1Click(QObject*) { close(); }
+
+void TTextureform::Solve(const QString& picture) {
+  if (!solve_window_) {
+    solve_window_ = new SolveWindow(this);
+    connect(solve_window_, &SolveWindow::Solved, this, [this](const QString& solved, const TextureJob::Answer& answer) {
+      Application::Dispatch([&] { ShowSolved(solved, answer); });
+    });
+  }
+  solve_window_->Open(picture);
+}
+
+void TTextureform::ShowSolved(const QString& picture, const TextureJob::Answer& answer) {
+  // The solver's solution, when it names one, is what Add reads again.
+  pending_solution_ = answer.solutionFile.isEmpty() ? picture : answer.solutionFile;
+  pending_picture_ = picture;
+  Show(answer);
+}
 
 }  // namespace orvessa

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 namespace orvessa {
 
 class PushButton;
+class SolveWindow;
 
 class TTextureform : public QWidget {
   Q_OBJECT
@@ -58,6 +59,10 @@ class TTextureform : public QWidget {
   // Closes (hides) the window.
   void BitBtn1Click(QObject* Sender);
 
+  // A picture without a plate solution: the Solve window for it, whose
+  // solved corners and entry this window then shows.
+  void Solve(const QString& picture);
+
  private:
   QLabel* Label2;
   std::array<QLineEdit*, 16> corner_boxes_{};
@@ -69,6 +74,7 @@ class TTextureform : public QWidget {
   // The texture job's runs: reading a dropped solution, adding its entry.
   TextureJob* open_job_;
   TextureJob* add_job_;
+  SolveWindow* solve_window_ = nullptr;
 
   // The solution and picture being read, and those shown.
   QString pending_solution_, pending_picture_;
@@ -77,6 +83,7 @@ class TTextureform : public QWidget {
   QString added_to_;
 
   void Show(const TextureJob::Answer& answer);
+  void ShowSolved(const QString& picture, const TextureJob::Answer& answer);
   void Added(const TextureJob::Answer& answer);
   // The arguments that read `solution` with `picture`, and the folder they
   // run in (the picture's, so that imageUrl is its file name).

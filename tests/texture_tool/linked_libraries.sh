@@ -20,8 +20,9 @@ fi
 for need in libcfitsio libwcs liberfa libQt6Gui; do
   loads "$helper" | grep -q "^$need" || fail "orvessa-texture does not load $need"
 done
-# The converter needs nothing past Qt Core and the C and C++ runtimes.
-if readelf -d "$convert" | grep NEEDED | grep -v -E '\[(libQt6Core|libstdc\+\+|libgcc_s|libc|libm)\.so'; then
+# The converter needs nothing past Qt Core and the C and C++ runtimes (and
+# the sanitizers' runtimes in a sanitizer build).
+if readelf -d "$convert" | grep NEEDED | grep -v -E '\[(libQt6Core|libstdc\+\+|libgcc_s|libc|libm|libasan|libubsan)\.so'; then
   fail "orvessa-convert needs more than Qt Core"
 fi
 exit $((failures > 0))

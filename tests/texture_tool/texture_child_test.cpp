@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <numbers>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -129,6 +132,9 @@ TEST_F(MissingHelperTest, AFileThatCannotRunIsOneLine) {
 // they were: nothing written, no file left beside it.
 class HostileHeaderTest : public TempFolderTest, public ::testing::WithParamInterface<const char*> {};
 TEST_P(HostileHeaderTest, LeavesTheUsersFileWhole) {
+  // AddressSanitizer reports wcslib's overflow itself and ends the child
+  // with a status of its own.
+  if (!kAddressSpaceLimited) GTEST_SKIP() << "under AddressSanitizer";
   const std::string header = In("hostile.hdr");
   Write(header, GetParam());
   const std::string textures = In("textures.json");
@@ -151,6 +157,112 @@ TEST_P(HostileHeaderTest, LeavesTheUsersFileWhole) {
 INSTANTIATE_TEST_SUITE_P(Headers, HostileHeaderTest,
                          ::testing::Values("OBJECT  = '\n '", "A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\n",
                                            "A_2_0\nCTYPE1  = ''"));
+
+// --json: one object on standard output for the window, nothing on
+// standard error, the exit code as without it. A TAN solution centred on
+// RA 90, DEC 0 whose edges lie 0.5 degrees east and west of the centre and
+// tan(0.25 deg) above and below it on the tangent plane: from the gnomonic
+// inverse at DEC 0, each corner's RA is 90 +- atan(tan 0.5 deg) = 90 +- 0.5
+// and its DEC +-atan(tan 0.25 deg / sqrt(1 + tan^2 0.5 deg)).
+class JsonAnswerTest : public TempFolderTest {
+ protected:
+  static double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
+  static double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
+  std::string Solution() {
+    const double x = Degrees(std::tan(Radians(0.5))) / 120, y = Degrees(std::tan(Radians(0.25))) / 60;
+    char cards[1024];
+    std::snprintf(cards, sizeof cards,
+                  "CTYPE1  = 'RA---TAN'\nCTYPE2  = 'DEC--TAN'\nRADESYS = 'ICRS'\nCRVAL1  = 90.0\nCRVAL2  = 0.0\n"
+                  "CRPIX1  = 120.5\nCRPIX2  = 60.5\nCD1_1   = %.17g\nCD1_2   = 0.0\nCD2_1   = 0.0\nCD2_2   = %.17g\n"
+                  "IMAGEW  = 240\nIMAGEH  = 120\nEND\n",
+                  -x, -y);
+    Write(In("tan.hdr"), cards);
+    return In("tan.hdr");
+  }
+  static nlohmann::json Answer(const ProgramRun& run) {
+    EXPECT_EQ(run.out.back(), '\n');
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
+    return nlohmann::json::parse(run.out);
+  }
+};
+
+TEST_F(JsonAnswerTest, ASolutionsCornersAndEntry) {
+  const ToolEnvironment tool(ORVESSA_TEXTURE, "");
+  const ProgramRun run = Convert({"texture", "--wcs", Solution(), "--json"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.code, kOk);
+  const nlohmann::json answer = Answer(run);
+  EXPECT_EQ(answer["solution"]["file"], In("tan.hdr"));
+  EXPECT_EQ(answer["solution"]["width"], 240);
+  EXPECT_EQ(answer["solution"]["height"], 120);
+  EXPECT_EQ(answer["solution"]["frame"], "ICRS");
+  EXPECT_EQ(answer["mirrored"], false);
+  const double dec = Degrees(std::atan(std::tan(Radians(0.25)) / std::hypot(1.0, std::tan(Radians(0.5)))));
+  struct Corner {
+    const char* name;
+    double ra, dec;
+    int u, v;
+  };
+  // Counterclockwise on the sky from the bottom left; east is left.
+  const Corner expected[4] = {{"bottom-left", 90.5, -dec, 0, 0},
+                              {"bottom-right", 89.5, -dec, 1, 0},
+                              {"top-right", 89.5, dec, 1, 1},
+                              {"top-left", 90.5, dec, 0, 1}};
+  ASSERT_EQ(answer["corners"].size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    const nlohmann::json& c = answer["corners"][i];
+    EXPECT_EQ(c["corner"], expected[i].name) << i;
+    EXPECT_NEAR(c["ra"].get<double>(), expected[i].ra, 1e-9) << i;
+    EXPECT_NEAR(c["dec"].get<double>(), expected[i].dec, 1e-9) << i;
+    EXPECT_EQ(c["u"], expected[i].u) << i;
+    EXPECT_EQ(c["v"], expected[i].v) << i;
+  }
+  EXPECT_TRUE(answer["picture"].is_null());
+  EXPECT_EQ(answer["imageUrl"], "tan.png");
+  EXPECT_NE(answer["entry"].get<std::string>().find("\"imageUrl\" : \"tan.png\""), std::string::npos);
+  EXPECT_EQ(answer["notes"], nlohmann::json::array({"no --image given: imageUrl is 'tan.png'"}));
+  EXPECT_EQ(answer["warnings"], nlohmann::json::array());
+  EXPECT_FALSE(answer.contains("error"));
+}
+
+TEST_F(JsonAnswerTest, WhatIntoDid) {
+  const ToolEnvironment tool(ORVESSA_TEXTURE, "");
+  const std::string solution = Solution();
+  for (const char* outcome : {"created", "replaced"}) {
+    const ProgramRun run = Convert({"texture", "--wcs", solution, "--into", In("textures.json"), "--json"});
+    EXPECT_EQ(run.code, kOk);
+    const nlohmann::json answer = Answer(run);
+    EXPECT_EQ(answer["into"], (nlohmann::json{{"file", In("textures.json")}, {"outcome", outcome}}));
+  }
+}
+
+TEST_F(JsonAnswerTest, FaultsAreOneErrorObject) {
+  const ToolEnvironment tool(ORVESSA_TEXTURE, "");
+  Write(In("hello.wcs"), "hello\n");
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* kind;
+    std::string messageStart;
+    int code;
+  };
+  const Row rows[] = {
+      {"missing_file", {"texture", "--wcs", In("none.wcs"), "--json"}, "input-output", In("none.wcs") + ": ", 74},
+      {"no_solution", {"texture", "--wcs", In("hello.wcs"), "--json"}, "data", In("hello.wcs") + ": ", 65},
+      {"bad_option_value", {"texture", "--json", "--wcs", In("hello.wcs"), "--rows", "sideways"}, "usage",
+       "--rows takes 'top-down' or 'bottom-up', not 'sideways'", 64},
+      {"three_corners", {"texture", "--json"}, "usage", "standard input holds no four corners to use", 64},
+  };
+  for (const Row& row : rows) {
+    const ProgramRun run = Convert(row.arguments, row.name == std::string("three_corners") ? "1 2 3 + 4 5 6\n" : "");
+    EXPECT_EQ(run.code, row.code) << row.name;
+    const nlohmann::json answer = Answer(run);
+    EXPECT_EQ(answer["error"]["kind"], row.kind) << row.name;
+    EXPECT_EQ(answer["error"]["message"].get<std::string>().rfind(row.messageStart, 0), 0u)
+        << row.name << ": " << answer["error"]["message"];
+    EXPECT_FALSE(answer.contains("corners")) << row.name;
+  }
+}
 
 }  // namespace
 }  // namespace orvessa::testing

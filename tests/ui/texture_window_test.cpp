@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/plate_solution_drop.h"
 #include "ui/push_button.h"
+#include "ui/solve_window.h"
 #include "ui/texture_job.h"
 #include "ui/texture_window.h"
 
@@ -487,6 +489,105 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY(!Gone(running));
     windows_.reset();
     QVERIFY(Gone(running));
+  }
+
+  // The Solve window's hints become the helper's options, numbers with "."
+  // whatever the locale; a hint that is no number or out of range is refused.
+  void solveArguments_data() {
+    using Kind = SolveWindow::Hints::Kind;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("near");  // RA, DEC, radius
+    QTest::addColumn<QStringList>("options");  // after --solve PICTURE; empty: refused
+    QTest::addColumn<QString>("error");
+    const QStringList none{QString(), QString(), QString()};
+    QTest::newRow("no hints") << int(Kind::kNone) << "" << none << QStringList() << "";
+    QTest::newRow("field width") << int(Kind::kFieldWidth) << "1.5" << none
+                                 << QStringList{"--field-width", "1.5"} << "";
+    QTest::newRow("scale") << int(Kind::kScale) << " 2.05 " << none << QStringList{"--scale", "2.05"} << "";
+    QTest::newRow("near without radius") << int(Kind::kNone) << "" << QStringList{"83.8", "-5.4", ""}
+                                         << QStringList{"--near", "83.8", "-5.4"} << "";
+    QTest::newRow("near with radius") << int(Kind::kFieldWidth) << "2" << QStringList{"0", "90", "10"}
+                                      << QStringList{"--field-width", "2", "--near", "0", "90", "--radius", "10"} << "";
+    QTest::newRow("width not a number") << int(Kind::kFieldWidth) << "abc" << none << QStringList()
+                                        << "The field width 'abc' is not a number.";
+    QTest::newRow("width zero") << int(Kind::kFieldWidth) << "0" << none << QStringList()
+                                << "The field width is more than 0 and at most 180 degrees.";
+    QTest::newRow("scale negative") << int(Kind::kScale) << "-1" << none << QStringList()
+                                    << "The scale '-1' is no number of arcseconds a pixel above 0.";
+    QTest::newRow("declination past the pole") << int(Kind::kNone) << "" << QStringList{"10", "90.5", ""}
+                                               << QStringList() << "The declination near the centre lies between -90 and 90 degrees.";
+    QTest::newRow("right ascension past 360") << int(Kind::kNone) << "" << QStringList{"360.5", "0", ""} << QStringList()
+                                         << "The right ascension near the centre lies between 0 and 360 degrees.";
+    QTest::newRow("radius alone") << int(Kind::kNone) << "" << QStringList{"", "", "5"} << QStringList()
+                                  << "A radius needs the place near the centre.";
+  }
+  void solveArguments() {
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(QStringList, near);
+    QFETCH(QStringList, options);
+    QFETCH(QString, error);
+    const QString picture = folder_.filePath(QStringLiteral("s.png"));
+    const SolveWindow::Hints hints{static_cast<SolveWindow::Hints::Kind>(kind), value, near[0], near[1], near[2]};
+    QString refused;
+    const QStringList arguments = SolveWindow::SolveArguments(picture, hints, &refused);
+    if (!error.isEmpty()) {
+      QCOMPARE(arguments, QStringList());
+      QCOMPARE(refused, error);
+    } else {
+      QCOMPARE(arguments, QStringList({QStringLiteral("--solve"), picture}) + options);
+    }
+  }
+
+  // A picture dropped alone opens the Solve window; Solve runs the helper,
+  // shows its last line, and its answer fills the Texture entry window; a
+  // run can be cancelled, which ends the child.
+  void solvePicture() {
+    const QString solution = Write(QStringLiteral("sol.wcs"), SolutionFile(false));
+    const QString picture = Picture(QStringLiteral("alone.png"));
+    // The answer the real helper gives for that solution.
+    QProcess real;
+    real.start(QStringLiteral(ORVESSA_TEXTURE), {QStringLiteral("--wcs"), solution, QStringLiteral("--json")});
+    QVERIFY(real.waitForFinished(kJobMilliseconds));
+    const QByteArray answer = real.readAllStandardOutput();
+    QVERIFY2(answer.contains("\"corners\""), answer.constData());
+
+    const ToolEnvironment environment(ORVESSA_FAKE_TEXTURE, "answer", answer);
+    QVERIFY(windows_->ShowMain());
+    std::unique_ptr<QMimeData> data(UrlsOf({picture}));
+    QVERIFY(DragAndDrop(&windows_->form1, data.get()));
+    SolveWindow* solve = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return Window() && (solve = Window()->findChild<SolveWindow*>()) && solve->isVisible(); }));
+    QVERIFY(!Window()->isVisible());
+    QTest::mouseClick(FindControl<PushButton>(solve, "Solve"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Window()->isVisible(), kJobMilliseconds);
+    QVERIFY(!solve->isVisible());
+    QCOMPARE(FindControl<QLabel>(solve, "Progress")->text(), QStringLiteral("step 2"));
+    QVERIFY(FindControl<QLabel>(solve, "Elapsed")->text().startsWith(QLatin1String("Solving: ")));
+    for (int row = 0; row < 4; ++row) {
+      QCOMPARE(Of<QLineEdit>(("Edit" + QByteArray::number(row * 4 + 1)).constData())->text(),
+               QString::fromUtf8(kUsual[row].hms));
+    }
+    QVERIFY(recorder_->errors.isEmpty());
+
+    // Cancel ends a run that goes on.
+    const QString pidFile = folder_.filePath(QStringLiteral("solver.pid"));
+    qputenv("ORVESSA_FAKE_TOOL", "wait");
+    qputenv("ORVESSA_FAKE_PID_FILE", QFile::encodeName(pidFile));
+    QVERIFY(DragAndDrop(&windows_->form1, data.get()));
+    QTRY_VERIFY(solve->isVisible());
+    auto* solveButton = FindControl<PushButton>(solve, "Solve");
+    QTest::mouseClick(solveButton, Qt::LeftButton);
+    QVERIFY(!solveButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), kJobMilliseconds);
+    const qint64 pid = ReadAll(pidFile).toLongLong();
+    QVERIFY(pid > 0 && !Gone(pid));
+    QTest::mouseClick(FindControl<PushButton>(solve, "Cancel"), Qt::LeftButton);
+    QVERIFY(Gone(pid));
+    QVERIFY(solveButton->isEnabled());
+    QCOMPARE(FindControl<QLabel>(solve, "Progress")->text(), QStringLiteral("Cancelled."));
+    QVERIFY(recorder_->errors.isEmpty());
   }
 
   void screenReaderNames() {
