@@ -1,12 +1,14 @@
 #include "cli/texture_command.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <unistd.h>
 
 #include "cli/commands.h"
 #include "cli/diagnostics.h"
@@ -85,33 +87,44 @@ ExitCode Fail(const Failure& failure) {
   return failure.code;
 }
 
-// The picture named by --image: its size when the file is there (and a
-// fault when it is there but no picture), nothing when it is only a name.
+// The picture: --image, else one with the solution's name beside it
+// (m42.wcs -> m42.png, m42.jpg, ...). Its size when the file is there (and
+// a fault when it is there but no picture), nothing when it is only a name.
+std::optional<std::string> PicturePath(const Request& request) {
+  if (request.image) return request.image;
+  if (request.wcs && *request.wcs != "-") return texture::PictureBeside(*request.wcs);
+  return std::nullopt;
+}
+
 std::optional<Failure> PictureSize(const Request& request, std::optional<texture::PixelSize>& size) {
-  if (!request.image) return std::nullopt;
+  const std::optional<std::string> picture = PicturePath(request);
+  if (!picture) return std::nullopt;
   std::error_code ec;
-  if (!fs::is_regular_file(*request.image, ec)) return std::nullopt;
+  if (!fs::is_regular_file(*picture, ec)) return std::nullopt;
   std::string error;
-  size = texture::ReadPictureSize(*request.image, &error);
-  if (!size) return Failure{ExitCode::kDataError, *request.image + ": " + error};
+  size = texture::ReadPictureSize(*picture, &error);
+  if (!size) return Failure{ExitCode::kDataError, *picture + ": " + error};
   return std::nullopt;
 }
 
 // imageUrl: the picture's path from the folder of --into when both are
-// files there, else --image as given, else the solution's name with .png.
+// files there, else the picture as named, else the solution's name with
+// .png.
 std::string ImageUrl(const Request& request) {
-  if (!request.image) {
-    const std::string url = fs::path(request.wcs.value_or("picture")).stem().string() + ".png";
+  const std::optional<std::string> picture = PicturePath(request);
+  if (!picture) {
+    const std::string stem = request.wcs && *request.wcs != "-" ? fs::path(*request.wcs).stem().string() : "picture";
+    const std::string url = stem + ".png";
     Report("no --image given: imageUrl is '" + url + "'");
     return url;
   }
   std::error_code ec;
-  if (request.into && fs::is_regular_file(*request.image, ec)) {
+  if (request.into && fs::is_regular_file(*picture, ec)) {
     const fs::path folder = fs::absolute(*request.into, ec).parent_path();
-    const fs::path relative = fs::relative(fs::absolute(*request.image, ec), folder, ec);
+    const fs::path relative = fs::relative(fs::absolute(*picture, ec), folder, ec);
     if (!ec && !relative.empty()) return relative.generic_string();
   }
-  return *request.image;
+  return *picture;
 }
 
 // Writes the entry, or puts it into --into.
@@ -136,16 +149,48 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output
   return ExitCode::kSuccess;
 }
 
-ExitCode FromSolution(const Request& request, Output& out) {
-  const std::string& path = *request.wcs;
+// Standard input whole, up to the longest solution read.
+std::optional<std::string> ReadAll(int in, std::string& error) {
+  std::string bytes;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::string("cannot read: ") + std::strerror(errno);
+      return std::nullopt;
+    }
+    if (got == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(got) > texture::kLongestSolutionInput) {
+      error = "neither a FITS file nor a header as text (too large)";
+      return std::nullopt;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+ExitCode FromSolution(const Request& request, int in, Output& out) {
+  // "--wcs -" reads standard input.
+  const bool standardInput = *request.wcs == "-";
+  const std::string name = standardInput ? "standard input" : *request.wcs;
   texture::SolveOptions options;
   if (request.rows) options.rows = *request.rows == "top-down" ? texture::RowOrder::kTopDown : texture::RowOrder::kBottomUp;
   if (const auto fault = PictureSize(request, options.pictureSize)) return Fail(*fault);
-  const texture::SolveResult solved = texture::SolveFile(path, options);
-  if (!solved.solution) {
-    return Fail({solved.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, path + ": " + solved.error});
+  texture::SolveResult solved;
+  if (standardInput) {
+    std::string error;
+    const std::optional<std::string> bytes = ReadAll(in, error);
+    if (!bytes) return Fail({ExitCode::kInputOutput, name + ": " + error});
+    solved = texture::SolveBytes(*bytes, options);
+  } else {
+    solved = texture::SolveFile(*request.wcs, options);
   }
-  for (const std::string& warning : solved.solution->warnings) Report(path + ": warning: " + warning);
+  if (!solved.solution) {
+    const bool unreadable = solved.kind == texture::SolveError::kUnreadable;
+    return Fail({unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, name + ": " + solved.error});
+  }
+  for (const std::string& note : solved.solution->notes) Report(name + ": " + note);
+  for (const std::string& warning : solved.solution->warnings) Report(name + ": warning: " + warning);
   return WriteEntry(solved.solution->corners, request, out);
 }
 
@@ -178,7 +223,7 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
       continue;
     }
     std::string error;
-    const std::optional<texture::CornerTexts> texts = texture::SplitPastedCorner(line, &error);
+    const std::optional<texture::CornerTexts> texts = texture::SplitPastedCorner(line, DecimalSeparator(), &error);
     if (!texts) {
       ReportLine(number, name + error);
       code = Worse(code, ExitCode::kUsage);
@@ -237,7 +282,7 @@ ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Ou
     Report("try 'orvessa-convert --help' for more information");
     return fault->code;
   }
-  return request.wcs ? FromSolution(request, out) : FromCorners(request, in, out);
+  return request.wcs ? FromSolution(request, in, out) : FromCorners(request, in, out);
 }
 
 }  // namespace orvessa::cli

@@ -127,7 +127,7 @@ TEST_F(TextureFilesTest, FaultsNameTheFileAndWriteNothing) {
   picture.fill(Qt::black);
   ASSERT_TRUE(picture.save(QString::fromStdString(In("small.png"))));
   Write(In("gappt.hdr"), "IMAGEW  = 100\nIMAGEH  = 100\nCTYPE1  = 'RA---TAN'\nCTYPE2  = 'DEC--TAN'\n"
-                         "CDELT1  = 0.001\nCDELT2  = 0.001\nRADESYS = 'GAPPT'\n");
+                         "CDELT1  = 0.001\nCDELT2  = 0.001\nRADESYS = 'GAPPT'\nEND\n");
   Write(In("textures.json"), "{\"subTiles\" : []}");
   struct Row {
     const char* name;
