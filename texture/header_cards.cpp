@@ -70,6 +70,8 @@ std::optional<CardValue> HeaderCards::Value(std::string_view card) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         value.kind = CardValue::Kind::kString;
         value.text = std::move(text);
+        const std::string_view rest = TrimmedView(field.substr(i + 1));
+        value.alone = rest.empty() || rest.front() == '/';
         return value;
       }
     }
@@ -102,6 +104,17 @@ bool HeaderCards::HasEnd() const {
     if (Keyword(card(i)) == "END" && card(i).find_first_not_of(' ', 3) == std::string_view::npos) return true;
   }
   return false;
+}
+
+int HeaderCards::FindOpenString() const {
+  for (int i = 0; i < count(); ++i) {
+    const std::optional<CardValue> value = Value(card(i));
+    if (!value || value->kind == CardValue::Kind::kString) continue;
+    const std::string_view field = card(i).substr(10);
+    const auto start = field.find_first_not_of(' ');
+    if (start != std::string_view::npos && field[start] == '\'') return i;
+  }
+  return -1;
 }
 
 void HeaderCards::CutAfterEnd() {

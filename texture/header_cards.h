@@ -22,6 +22,8 @@ struct CardValue {
   // exponent ("1024", not "1024.0").
   double number = 0;
   bool whole = false;
+  // Nothing but blanks or a "/ comment" follows the value in its card.
+  bool alone = true;
 };
 
 // Cards one after another, 80 characters each.
@@ -43,6 +45,10 @@ class HeaderCards {
   // The index of the first card with this keyword before END, or -1.
   int Find(std::string_view keyword) const;
   std::optional<CardValue> ValueOf(std::string_view keyword) const;
+  // The first card whose value starts a string that does not end in it
+  // ("CTYPE2  = 'DEC--TAN" with no closing quote), or -1. wcslib's
+  // readers match such a string on into the next card and overrun it.
+  int FindOpenString() const;
   // Whether an END card closes the header.
   bool HasEnd() const;
   // Drops every card after the first END card.

@@ -22,12 +22,12 @@ extern "C" {
 #include <wcslib/wcsfix.h>
 #include <wcslib/wcshdr.h>
 #include <wcslib/wcsmath.h>
-#include <wcslib/wcsprintf.h>
 }
 
 #include "texture/frame.h"
 #include "texture/header_cards.h"
 #include "texture/sip_distortion.h"
+#include "text/control_escape.h"
 
 namespace orvessa::texture {
 
@@ -126,7 +126,7 @@ std::optional<Fault> ReadRowOrder(const HeaderKeys& keys, const SolveOptions& op
       rows = RowOrder::kBottomUp;
     } else if (!options.rows) {
       return Fault{SolveError::kRowOrder,
-                   "ROWORDER is '" + *keys.rowOrder + "', neither 'TOP-DOWN' nor 'BOTTOM-UP'"};
+                   "ROWORDER is '" + EscapedControls(*keys.rowOrder) + "', neither 'TOP-DOWN' nor 'BOTTOM-UP'"};
     }
   }
   if (options.rows) rows = *options.rows;
@@ -161,7 +161,19 @@ struct WcsArray {
   WcsArray(const WcsArray&) = delete;
   WcsArray& operator=(const WcsArray&) = delete;
   ~WcsArray() {
-    if (wcs != nullptr) wcsvfree(&count, &wcs);
+    if (wcs == nullptr) return;
+    // wcsfree of wcslib 7 frees an error record but not its message, and
+    // leaves those of the parts (linear, celestial, projection, spectral)
+    // to them; each is cleared here, message and all, first.
+    for (int i = 0; i < count; ++i) {
+      wcsprm& w = wcs[i];
+      wcserr_clear(&w.err);
+      wcserr_clear(&w.lin.err);
+      wcserr_clear(&w.cel.err);
+      wcserr_clear(&w.cel.prj.err);
+      wcserr_clear(&w.spc.err);
+    }
+    wcsvfree(&count, &wcs);
   }
 };
 
@@ -171,40 +183,76 @@ std::string WcsMessage(const wcsprm& wcs, std::string_view what) {
   return text;
 }
 
-// wcspih's report of its first rejected card ("CRVAL1  = 342,0397..." on
-// one line, "  Rejected (1), invalid keyvalue." on the next) as one line.
-std::string RejectedCardMessage(std::string_view report) {
-  const std::size_t end = std::min(report.find('\n'), report.size());
-  const std::string card = Trimmed(report.substr(0, end));
-  std::string reason;
-  if (end < report.size()) {
-    std::string_view next = report.substr(end + 1);
-    next = next.substr(0, std::min(next.find('\n'), next.size()));
-    const auto comma = next.find("), ");
-    if (comma != std::string_view::npos) reason = Trimmed(next.substr(comma + 3));
-    while (reason.ends_with('.')) reason.pop_back();
+// Whether a keyword is one of the WCS keywords, whatever its axis numbers
+// and alternate letter: "CRVAL1", "CD1_1", "PC2_1A", "RADESYS".
+bool IsWcsKeyword(std::string_view key) {
+  static constexpr std::string_view kStems[] = {
+      "CTYPE", "CRVAL", "CRPIX", "CDELT", "CUNIT", "CROTA", "CRDER", "CSYER", "CNAME", "CD", "PC", "PV", "PS",
+      "LONPOLE", "LATPOLE", "EQUINOX", "EPOCH", "RADESYS", "RADECSYS", "MJD-OBS", "MJDOBS", "MJD-AVG", "DATE-OBS",
+      "DATE-AVG", "WCSAXES", "WCSNAME", "RESTFRQ", "RESTFREQ", "RESTWAV", "SPECSYS", "SSYSOBS", "SSYSSRC",
+      "VELOSYS", "ZSOURCE", "VELANGL", "OBSGEO-X", "OBSGEO-Y", "OBSGEO-Z", "OBSGEO-L", "OBSGEO-B", "OBSGEO-H",
+      "CPDIS", "CQDIS", "DP", "DQ", "CPERR", "CQERR", "DVERR", "DATEREF", "MJDREF", "MJDREFI", "MJDREFF", "JDREF",
+      "TIMESYS", "TREFPOS", "TIMEUNIT", "DATE-BEG", "MJD-BEG", "DATE-END", "MJD-END", "BEPOCH", "JEPOCH",
+      "VSOURCE", "VELREF"};
+  while (!key.empty() && ((key.back() >= '0' && key.back() <= '9') || key.back() == '_')) key.remove_suffix(1);
+  for (const std::string_view stem : kStems) {
+    if (key == stem) return true;
   }
-  if (card.empty()) return "wcslib rejected a card of the header";
-  return "the card '" + card + "' cannot be read" + (reason.empty() ? "" : ": " + reason);
+  // An alternate letter after the axis numbers ("CRVAL1A" -> "CRVAL").
+  if (key.size() > 1 && key.back() >= 'A' && key.back() <= 'Z') {
+    std::string_view bare = key.substr(0, key.size() - 1);
+    while (!bare.empty() && ((bare.back() >= '0' && bare.back() <= '9') || bare.back() == '_')) bare.remove_suffix(1);
+    for (const std::string_view stem : kStems) {
+      if (bare == stem) return true;
+    }
+  }
+  return false;
+}
+
+// The cards wcslib is given: the WCS cards alone, each with a number or a
+// whole string and nothing after it but a comment; every other card is
+// blanked. wcspih's reader was not written for hostile cards (it runs a
+// string on into the next card, and dereferences null on others).
+std::optional<Fault> KeepWcsCards(HeaderCards& cards) {
+  for (int i = 0; i < cards.count(); ++i) {
+    const std::string_view card = cards.card(i);
+    const std::string_view key = HeaderCards::Keyword(card);
+    if (key == "END") break;
+    if (!IsWcsKeyword(key)) {
+      cards.Blank(i);
+      continue;
+    }
+    const std::optional<CardValue> value = HeaderCards::Value(card);
+    if (!value || value->kind == CardValue::Kind::kOther || !value->alone) {
+      return Fault{SolveError::kRejectedCard,
+                   "the card '" + EscapedControls(Trimmed(card)) + "' cannot be read: its value is no number or string"};
+    }
+  }
+  return std::nullopt;
 }
 
 // wcspih over the cards; any card it rejects (a value that is no number,
-// NaN, "342,0397") refuses the header, named.
+// NaN, "342,0397") refuses the header, named. wcspih takes out of the
+// cards every WCS card it read (ctrl -1; its report of rejected cards
+// reads past a hostile header's end): the first WCS card left is the one
+// it rejected.
 std::optional<Fault> ReadWcs(HeaderCards& cards, WcsArray& all) {
   wcserr_enable(1);
-  // wcslib's report of the rejected cards goes into its own buffer.
-  wcsprintf_set(nullptr);
   int rejected = 0;
-  const int status = wcspih(cards.text().data(), cards.count(), WCSHDR_all, 2, &rejected, &all.count, &all.wcs);
+  const int status = wcspih(cards.text().data(), cards.count(), WCSHDR_all, -1, &rejected, &all.count, &all.wcs);
   if (status != 0) {
     return Fault{SolveError::kUnusableWcs, "the header cannot be read as a WCS header (wcslib status " +
                                                std::to_string(status) + ")"};
   }
-  const char* report = wcsprintf_buf();
-  const std::string message = RejectedCardMessage(report != nullptr ? report : "");
-  wcsprintf_set(nullptr);
-  if (rejected > 0) return Fault{SolveError::kRejectedCard, message};
-  return std::nullopt;
+  if (rejected == 0) return std::nullopt;
+  const std::string_view left(cards.text().c_str());
+  for (std::size_t at = 0; at + kCardLength <= left.size(); at += kCardLength) {
+    const std::string_view card = left.substr(at, kCardLength);
+    if (IsWcsKeyword(HeaderCards::Keyword(card))) {
+      return Fault{SolveError::kRejectedCard, "the card '" + EscapedControls(Trimmed(card)) + "' cannot be read"};
+    }
+  }
+  return Fault{SolveError::kRejectedCard, "wcslib cannot read " + std::to_string(rejected) + " of the header's cards"};
 }
 
 // An all-zero CD matrix, which wcsfix would make one degree a pixel.
@@ -212,6 +260,32 @@ bool HasZeroCd(const wcsprm& wcs) {
   if ((wcs.altlin & 2) == 0) return false;
   const int n = wcs.naxis;
   return std::all_of(wcs.cd, wcs.cd + n * n, [](double v) { return v == 0.0; });
+}
+
+// wcsfix's steps one by one, in its order, each step's message cleared
+// after it (wcsfixi of wcslib 7 loses some of the messages it copies, and
+// every header that a step refuses leaked them), and wcsset; a WCS that
+// fails is refused with wcslib's message. celfix and cylfix call wcsset
+// themselves, and wcslib 7 leaks the matrices of a wcsset that failed
+// when wcsset runs again: after such a failure no step runs.
+std::optional<Fault> FixAndSet(wcsprm& wcs, const int* naxis) {
+  const auto clear = [&](int) { wcserr_clear(&wcs.err); };
+  clear(cdfix(&wcs));
+  clear(datfix(&wcs));
+  clear(obsfix(0, &wcs));
+  clear(unitfix(1, &wcs));
+  clear(spcfix(&wcs));
+  const auto setting = [&](int status) -> std::optional<Fault> {
+    if (status <= 0) return std::nullopt;
+    Fault fault{SolveError::kUnusableWcs, WcsMessage(wcs, "the WCS cannot be used")};
+    wcserr_clear(&wcs.err);
+    return fault;
+  };
+  if (auto fault = setting(celfix(&wcs))) return fault;
+  if (naxis != nullptr) {
+    if (auto fault = setting(cylfix(naxis, &wcs))) return fault;
+  }
+  return setting(wcsset(&wcs));
 }
 
 // The first WCS with RA and DEC as its first two axes, fixed and set.
@@ -229,14 +303,8 @@ std::optional<Fault> PickCelestial(WcsArray& all, const std::optional<PixelSize>
       naxis[0] = static_cast<int>(std::clamp(size->width, 0L, 1L << 30));
       naxis[1] = static_cast<int>(std::clamp(size->height, 0L, 1L << 30));
     }
-    // wcsfixi's message of each step is ours to free, whether the step
-    // succeeded or not.
-    int fixes[NWCSFIX];
-    wcserr messages[NWCSFIX] = {};
-    wcsfixi(1, size ? naxis.data() : nullptr, &candidate, fixes, messages);
-    for (wcserr& message : messages) std::free(message.msg);
-    if (wcsset(&candidate) != 0) {
-      fault = {SolveError::kUnusableWcs, WcsMessage(candidate, "the WCS cannot be used")};
+    if (auto unusable = FixAndSet(candidate, size ? naxis.data() : nullptr)) {
+      fault = std::move(*unusable);
       continue;
     }
     if (candidate.lng < 0 || candidate.lat < 0) continue;
@@ -368,9 +436,22 @@ SolveResult SolveCards(HeaderCards cards, RowOrder defaultRows, const SolveOptio
   RowOrder rows = defaultRows;
   if (auto fault = ReadRowOrder(keys, options, rows)) return Failure(std::move(*fault));
 
+  // Only printable ASCII, which a FITS file's cards may hold too: wcslib's
+  // reader loses its place among the cards at a line end and overruns.
+  if (std::any_of(cards.text().begin(), cards.text().end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+      })) {
+    return Failure(SolveError::kNotAHeader,
+                   "the header holds a character that no header card may hold (only printable ASCII)");
+  }
+  if (const int open = cards.FindOpenString(); open >= 0) {
+    return Failure(SolveError::kRejectedCard, "the card '" + EscapedControls(Trimmed(cards.card(open))) +
+                                                  "' holds a string without its closing quote");
+  }
   SipCards sip = SipCards::Take(cards);
   if (!sip.error.empty()) return Failure(SolveError::kRejectedCard, sip.error);
   if (!HasCelestialPair(cards)) return Failure(SolveError::kNoCelestialWcs, std::string(kNoCelestialWcs));
+  if (auto fault = KeepWcsCards(cards)) return Failure(std::move(*fault));
   WcsArray all;
   if (auto fault = ReadWcs(cards, all)) return Failure(std::move(*fault));
   wcsprm* wcs = nullptr;

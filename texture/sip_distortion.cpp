@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/control_escape.h"
+
 namespace orvessa::texture {
 
 namespace {
@@ -34,10 +36,11 @@ std::optional<SipKey> SipKeyOf(std::string_view key) {
   return std::nullopt;
 }
 
+// The card as a message quotes it: a card of a FITS file may hold any byte.
 std::string CardText(std::string_view card) {
   std::string text(card);
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  return EscapedControls(text);
 }
 
 }  // namespace
@@ -70,13 +73,13 @@ SipCards SipCards::Take(HeaderCards& cards) {
     const std::string_view key = HeaderCards::Keyword(cards.card(i));
     if (key == "END") break;
     if (key.starts_with("CTYPE")) {
-      // 'RA---TAN-SIP' -> 'RA---TAN', the rest of the card kept.
-      const std::string_view card = cards.card(i);
-      const auto sip = card.find("-SIP'");
-      if (sip != std::string_view::npos && HeaderCards::Value(card)) {
-        std::string fixed(card.substr(0, sip));
-        fixed += card.substr(sip + 4);
-        fixed.append(kCardLength - fixed.size(), ' ');
+      // 'RA---TAN-SIP' -> 'RA---TAN', the card written again from its value.
+      const std::optional<CardValue> value = HeaderCards::Value(cards.card(i));
+      if (value && value->kind == CardValue::Kind::kString && value->text.ends_with("-SIP") &&
+          value->text.find('\'') == std::string::npos) {
+        std::string fixed = std::string(cards.card(i).substr(0, 10)) + "'" +
+                            value->text.substr(0, value->text.size() - 4) + "'";
+        fixed.resize(kCardLength, ' ');
         cards.text().replace(static_cast<std::size_t>(i) * kCardLength, kCardLength, fixed);
       }
       continue;

@@ -428,12 +428,16 @@ std::string TanScaled(const std::string& scale) {
 }
 
 // A whole FITS file (blocks of 2880 bytes) holding these lines as cards.
-std::string FitsFileOf(const std::string& lines) {
-  std::string file = Card("SIMPLE", "T") + Card("BITPIX", "8") + Card("NAXIS", "0");
-  std::istringstream in(lines);
-  for (std::string line; std::getline(in, line);) file += line + std::string(80 - std::min<std::size_t>(line.size(), 80), ' ');
+std::string FitsFileOfCards(std::string cards) {
+  std::string file = Card("SIMPLE", "T") + Card("BITPIX", "8") + Card("NAXIS", "0") + std::move(cards);
   file.append(2880 - file.size() % 2880, ' ');
   return file;
+}
+std::string FitsFileOf(const std::string& lines) {
+  std::string cards;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) cards += line + std::string(80 - std::min<std::size_t>(line.size(), 80), ' ');
+  return FitsFileOfCards(cards);
 }
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
@@ -500,10 +504,24 @@ INSTANTIATE_TEST_SUITE_P(Headers, RefusalTest, ::testing::Values(
   // one celestial axis with a SIP card (wcspih), as text and in a FITS file.
   Refusal{"string_past_its_card", "OBJECT  = '\n '", {}, SolveError::kNotAHeader,
           "the header has no END card: it is cut short, or no header"},
-  Refusal{"string_past_its_card_closed", "OBJECT  = '\n '\nEND\n", {}, SolveError::kNoCelestialWcs,
-          "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
-  Refusal{"string_past_its_card_in_fits", FitsFileOf("OBJECT  = '\n '\nEND\n"), {}, SolveError::kNoCelestialWcs,
-          "no HDU of the file has a celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
+  Refusal{"string_past_its_card_closed", "OBJECT  = '\n '\nEND\n", {}, SolveError::kRejectedCard,
+          "the card 'OBJECT  = '' holds a string without its closing quote"},
+  Refusal{"string_past_its_card_in_fits", FitsFileOf("OBJECT  = '\n '\nEND\n"), {}, SolveError::kRejectedCard,
+          "the card 'OBJECT  = '' holds a string without its closing quote"},
+  // Found by fuzzing: wcspih's reader ran a string on into the next card,
+  // lost its place at a line end inside a FITS file's card, and leaked
+  // when wcsset ran again after a failure.
+  Refusal{"ctype_past_its_card", "CTYPE1  = 'RA'\nCTYPE2  = 'DEC'\nCTYPE2  = '\nY'\nEND\n", {},
+          SolveError::kRejectedCard, "the card 'CTYPE2  = '' holds a string without its closing quote"},
+  Refusal{"line_end_inside_a_fits_card", FitsFileOfCards(Card("OBJECT", "'M42' / a line end \x0A in a card") + FitsFileOf(kSize + kTan + kEnd).substr(240)), {},
+          SolveError::kNotAHeader, "the header holds a character that no header card may hold (only printable ASCII)"},
+  Refusal{"axis_four_without_types", "CTYPE1  = 'RA'\nCTYPE2  = 'DEC'\nCD2_4   = 1\nEND\n", {},
+          SolveError::kUnusableWcs, "the WCS cannot be used*"},
+  Refusal{"junk_after_a_string", "IMAGEW  = 1024\nIMAGEH  = 768\nCTYPE1  = 'RA---TAN-SIP'\nCTYPE2  = 'DEC---TAN'2\n"
+          "CNPIX2  = 1_2   =-6\nEND\n", {}, SolveError::kRejectedCard,
+          "the card 'CTYPE2  = 'DEC---TAN'2' cannot be read: its value is no number or string"},
+  Refusal{"sip_suffix_outside_a_string", "CTYPE1  = 'RA'\nCTYPE2  = -SIP'\nP'\nEND\n", {},
+          SolveError::kNoCelestialWcs, "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
   Refusal{"one_axis_with_sip", "A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\nEND\n", {}, SolveError::kNoCelestialWcs,
           "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
   Refusal{"one_axis_with_sip_no_end", "A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\n", {}, SolveError::kNotAHeader,
