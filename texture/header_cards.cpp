@@ -101,7 +101,7 @@ std::optional<CardValue> HeaderCards::ValueOf(std::string_view keyword) const {
 
 bool HeaderCards::HasEnd() const {
   for (int i = 0; i < count(); ++i) {
-    if (Keyword(card(i)) == "END" && card(i).find_first_not_of(' ', 3) == std::string_view::npos) return true;
+    if (Keyword(card(i)) == "END") return true;
   }
   return false;
 }
@@ -119,8 +119,10 @@ int HeaderCards::FindOpenString() const {
 
 void HeaderCards::CutAfterEnd() {
   for (int i = 0; i < count(); ++i) {
-    if (Keyword(card(i)) == "END" && card(i).find_first_not_of(' ', 3) == std::string_view::npos) {
+    if (Keyword(card(i)) == "END") {
+      // The END card as FITS writes it, whatever else its columns hold.
       cards_.resize(static_cast<std::size_t>(i + 1) * kCardLength);
+      cards_.replace(static_cast<std::size_t>(i) * kCardLength, kCardLength, "END" + std::string(kCardLength - 3, ' '));
       return;
     }
   }

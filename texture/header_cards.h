@@ -49,9 +49,9 @@ class HeaderCards {
   // ("CTYPE2  = 'DEC--TAN" with no closing quote), or -1. wcslib's
   // readers match such a string on into the next card and overrun it.
   int FindOpenString() const;
-  // Whether an END card closes the header.
+  // Whether an END card closes the header (a card whose keyword is END).
   bool HasEnd() const;
-  // Drops every card after the first END card.
+  // Drops every card after the first END card, and blanks the rest of it.
   void CutAfterEnd();
   // Whether a commentary card (COMMENT, HISTORY) holds the text.
   bool HasComment(std::string_view text) const;

@@ -520,6 +520,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, RefusalTest, ::testing::Values(
   Refusal{"junk_after_a_string", "IMAGEW  = 1024\nIMAGEH  = 768\nCTYPE1  = 'RA---TAN-SIP'\nCTYPE2  = 'DEC---TAN'2\n"
           "CNPIX2  = 1_2   =-6\nEND\n", {}, SolveError::kRejectedCard,
           "the card 'CTYPE2  = 'DEC---TAN'2' cannot be read: its value is no number or string"},
+  Refusal{"end_card_with_more_on_it", "CTYPE1  = 'RA'\nCTYPE2  = 'DEC'\nEND     '\nA_3_0\nEND\n", {}, SolveError::kSize,
+          "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture with --image"},
   Refusal{"sip_suffix_outside_a_string", "CTYPE1  = 'RA'\nCTYPE2  = -SIP'\nP'\nEND\n", {},
           SolveError::kNoCelestialWcs, "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
   Refusal{"one_axis_with_sip", "A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\nEND\n", {}, SolveError::kNoCelestialWcs,
