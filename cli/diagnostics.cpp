@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text/control_escape.h"
 #include "text/elision.h"
 
 namespace orvessa::cli {
@@ -16,11 +17,11 @@ void Emit(const std::string& text) {
 }  // namespace
 
 void Report(std::string_view message) {
-  Emit(std::string(kProgramName) + ": " + ElidedUtf8(message) + "\n");
+  Emit(std::string(kProgramName) + ": " + EscapedControls(ElidedUtf8(message)) + "\n");
 }
 
 void ReportLine(std::size_t number, std::string_view message) {
-  Emit(std::string(kProgramName) + ": line " + std::to_string(number) + ": " + ElidedUtf8(message) + "\n");
+  Emit(std::string(kProgramName) + ": line " + std::to_string(number) + ": " + EscapedControls(ElidedUtf8(message)) + "\n");
 }
 
 }  // namespace orvessa::cli

@@ -1,7 +1,8 @@
 // Messages on standard error, each one line after the program's name:
 // "orvessa-convert: line 3: 'abc' is not a valid floating point value."
 // A message longer than a thousand bytes (a long text quoted in it) shows
-// its beginning, "…" and its end, as the windows' error box does.
+// its beginning, "…" and its end, as the windows' error box does; control
+// characters in it (an echoed input's ESC or NUL) are shown escaped.
 #pragma once
 
 #include <cstddef>

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <unistd.h>
 
 #include "cli/commands.h"
 #include "cli/diagnostics.h"
@@ -89,35 +91,46 @@ std::optional<Failure> ReadNumber(const std::optional<std::string>& text, std::s
 
 ExitCode Fail(TextureAnswer& answer, const Failure& failure) { return answer.Fail(failure.code, failure.message); }
 
-// The picture named by --image: its size when the file is there (and a
-// fault when it is there but no picture), nothing when it is only a name.
+// The picture: --image, else one with the solution's name beside it
+// (m42.wcs -> m42.png, m42.jpg, ...). Its size when the file is there (and
+// a fault when it is there but no picture), nothing when it is only a name.
+std::optional<std::string> PicturePath(const Request& request) {
+  if (request.image) return request.image;
+  if (request.wcs && *request.wcs != "-") return texture::PictureBeside(*request.wcs);
+  return std::nullopt;
+}
+
 std::optional<Failure> PictureSize(const Request& request, std::optional<texture::PixelSize>& size,
                                    TextureAnswer& answer) {
-  if (!request.image) return std::nullopt;
+  const std::optional<std::string> picture = PicturePath(request);
+  if (!picture) return std::nullopt;
   std::error_code ec;
-  if (!fs::is_regular_file(*request.image, ec)) return std::nullopt;
+  if (!fs::is_regular_file(*picture, ec)) return std::nullopt;
   std::string error;
-  size = texture::ReadPictureSize(*request.image, &error);
-  if (!size) return Failure{ExitCode::kDataError, *request.image + ": " + error};
-  answer.Picture(*request.image, *size);
+  size = texture::ReadPictureSize(*picture, &error);
+  if (!size) return Failure{ExitCode::kDataError, *picture + ": " + error};
+  answer.Picture(*picture, *size);
   return std::nullopt;
 }
 
 // imageUrl: the picture's path from the folder of --into when both are
-// files there, else --image as given, else the solution's name with .png.
+// files there, else the picture as named, else the solution's name with
+// .png.
 std::string ImageUrl(const Request& request, TextureAnswer& answer) {
-  if (!request.image) {
-    const std::string url = fs::path(request.wcs.value_or("picture")).stem().string() + ".png";
+  const std::optional<std::string> picture = PicturePath(request);
+  if (!picture) {
+    const std::string stem = request.wcs && *request.wcs != "-" ? fs::path(*request.wcs).stem().string() : "picture";
+    const std::string url = stem + ".png";
     answer.Note("no --image given: imageUrl is '" + url + "'");
     return url;
   }
   std::error_code ec;
-  if (request.into && fs::is_regular_file(*request.image, ec)) {
+  if (request.into && fs::is_regular_file(*picture, ec)) {
     const fs::path folder = fs::absolute(*request.into, ec).parent_path();
-    const fs::path relative = fs::relative(fs::absolute(*request.image, ec), folder, ec);
+    const fs::path relative = fs::relative(fs::absolute(*picture, ec), folder, ec);
     if (!ec && !relative.empty()) return relative.generic_string();
   }
-  return *request.image;
+  return *picture;
 }
 
 // Writes the entry, or puts it into --into.
@@ -142,18 +155,49 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Textur
   return ExitCode::kSuccess;
 }
 
-ExitCode FromSolution(const Request& request, TextureAnswer& answer) {
-  const std::string& path = *request.wcs;
+// Standard input whole, up to the longest solution read.
+std::optional<std::string> ReadAll(int in, std::string& error) {
+  std::string bytes;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::string("cannot read: ") + std::strerror(errno);
+      return std::nullopt;
+    }
+    if (got == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(got) > texture::kLongestSolutionInput) {
+      error = "neither a FITS file nor a header as text (too large)";
+      return std::nullopt;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+ExitCode FromSolution(const Request& request, int in, TextureAnswer& answer) {
+  // "--wcs -" reads standard input.
+  const bool standardInput = *request.wcs == "-";
+  const std::string name = standardInput ? "standard input" : *request.wcs;
   texture::SolveOptions options;
   if (request.rows) options.rows = *request.rows == "top-down" ? texture::RowOrder::kTopDown : texture::RowOrder::kBottomUp;
   if (const auto fault = PictureSize(request, options.pictureSize, answer)) return Fail(answer, *fault);
-  const texture::SolveResult solved = texture::SolveFile(path, options);
-  if (!solved.solution) {
-    return Fail(answer,
-                {solved.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, path + ": " + solved.error});
+  texture::SolveResult solved;
+  if (standardInput) {
+    std::string error;
+    const std::optional<std::string> bytes = ReadAll(in, error);
+    if (!bytes) return Fail(answer, {ExitCode::kInputOutput, name + ": " + error});
+    solved = texture::SolveBytes(*bytes, options);
+  } else {
+    solved = texture::SolveFile(*request.wcs, options);
   }
-  for (const std::string& warning : solved.solution->warnings) answer.Warning(path, warning);
-  answer.Solution(path, *solved.solution);
+  if (!solved.solution) {
+    const bool unreadable = solved.kind == texture::SolveError::kUnreadable;
+    return Fail(answer, {unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, name + ": " + solved.error});
+  }
+  for (const std::string& note : solved.solution->notes) answer.Note(name + ": " + note);
+  for (const std::string& warning : solved.solution->warnings) answer.Warning(name, warning);
+  answer.Solution(name, *solved.solution);
   return WriteEntry(solved.solution->corners, request, answer);
 }
 
@@ -186,7 +230,7 @@ ExitCode FromCorners(const Request& request, int in, TextureAnswer& answer) {
       continue;
     }
     std::string error;
-    const std::optional<texture::CornerTexts> texts = texture::SplitPastedCorner(line, &error);
+    const std::optional<texture::CornerTexts> texts = texture::SplitPastedCorner(line, DecimalSeparator(), &error);
     if (!texts) {
       ReportLine(number, name + error);
       code = Worse(code, ExitCode::kUsage);
@@ -247,7 +291,7 @@ ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Ou
   if (const auto fault = ReadRequest(options, request)) {
     code = answer.UsageFault(fault->code, fault->message);
   } else {
-    code = request.wcs ? FromSolution(request, answer) : FromCorners(request, in, answer);
+    code = request.wcs ? FromSolution(request, in, answer) : FromCorners(request, in, answer);
   }
   // The corners' faults have a line each on standard error; a program that
   // reads JSON gets one answer for all of them (the first fault recorded wins).

@@ -101,6 +101,56 @@ EXTENDED = {
 
 TARGETS["extended"] = EXTENDED
 
+
+def card(key, value=None):
+    """One 80-character header card."""
+    text = key.ljust(8) + ("= " + value if value is not None else "")
+    return text.ljust(80)[:80].encode()
+
+
+def fits_file(cards):
+    """A whole FITS file: SIMPLE, no data, the cards, END, blank padding."""
+    data = card("SIMPLE", "T") + card("BITPIX", "8") + card("NAXIS", "0") + b"".join(cards) + card("END")
+    return data + b" " * (-len(data) % 2880)
+
+
+TAN = [card("IMAGEW", "1024"), card("IMAGEH", "768"), card("CTYPE1", "'RA---TAN-SIP'"),
+       card("CTYPE2", "'DEC--TAN-SIP'"), card("CRVAL1", "83.8"), card("CRVAL2", "-5.4"), card("CRPIX1", "512"),
+       card("CRPIX2", "384"), card("CD1_1", "-1e-3"), card("CD1_2", "0"), card("CD2_1", "0"), card("CD2_2", "1e-3"),
+       card("A_ORDER", "2"), card("B_ORDER", "2"), card("A_2_0", "1e-6"), card("B_0_2", "-1e-6")]
+# The first five crashed wcslib (fitshdr overran a string past its card;
+# wcspih corrupted its heap with one celestial axis and a SIP card).
+HEADER_TEXT = {
+    "regression-string-past-its-card": b"OBJECT  = '\n '",
+    "regression-one-axis-with-sip": b"A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\n",
+    "regression-sip-keyword-alone": b"A_2_0\nCTYPE1  = ''",
+    "regression-string-past-its-card-fits": fits_file([b"OBJECT  = '".ljust(80), b" ".ljust(80)]),
+    "regression-one-axis-with-sip-fits": fits_file([card("A_2_0", "1e-5"), card("CTYPE1", "'RA---TAN'")]),
+    "tan-sip-lines": b"\n".join(c.rstrip() for c in TAN) + b"\nEND\n",
+    "tan-sip-cards": b"".join(TAN) + card("END"),
+    "tan-sip-fits": fits_file(TAN),
+    "tan-sip-fits-cut-short": fits_file(TAN)[:1000],
+    "rejected-crval": b"\n".join(c.rstrip() for c in TAN).replace(b"83.8", b"342,039742009") + b"\nEND\n",
+    "cd-nan": b"\n".join(c.rstrip() for c in TAN).replace(b"-1e-3", b"NaN") + b"\nEND\n",
+    "alternate-one-axis": b"\n".join(c.rstrip() for c in TAN) + b"\nCTYPE1A = 'RA---TAN'\nA_3_0   = 1\nEND\n",
+    "solver-image": fits_file([card("COMMENT --Start of Astrometry.net WCS solution--")] + TAN),
+}
+TARGETS["header_text"] = HEADER_TEXT
+
+PASTED_CORNER = {
+    "colons": b"05:34:47.3 +21:56:43.4",
+    "letters-and-primes": "5h34m47.3s +21\u00B056\u203243.4\u2033".encode(),
+    "blanks": b"05 34 47.3 +21 56 43.4",
+    "old-form": b"5 34 47.3 + 21 56 43.4",
+    "minus-sign": "5h 34m 47.3s \u221221d 56' 43.4\"".encode(),
+    "comma-decimals": b"05:34:47,3 -21:56:43,4",
+    "both-separators": b"05:34:47.3,1 -21:56:43",
+    "trailing-colon": b"05:34:47.3: +21:56:43.4:",
+    "leading-colon": b":05:34:47.3 +21:56:43.4",
+    "control-characters": b"05:34:47.3 +21:56:43.4\x1b]0;x\x07",
+}
+TARGETS["pasted_corner"] = PASTED_CORNER
+
 for target, seeds in TARGETS.items():
     folder = ROOT / target
     folder.mkdir(parents=True, exist_ok=True)

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-$(nproc)}
 build=${FUZZ_BUILD:-build-fuzz}
-read -r -a targets <<< "${FUZZ_TARGETS:-parse_number decimal_to_hms decimal_to_dms hms_to_decimal dms_to_decimal differential extended}"
+read -r -a targets <<< "${FUZZ_TARGETS:-parse_number decimal_to_hms decimal_to_dms hms_to_decimal dms_to_decimal differential extended header_text pasted_corner}"
 
 # 12000 bytes reach past the 4933 digits at which the digit accumulator
 # leaves the extended format; one input may take 10 s before it counts as a
@@ -29,8 +29,11 @@ cmake --build "$build" -j "$(nproc)"
 run_target() {
   local target=$1 work=fuzz/corpus-work/$1 findings=$build/findings/$1 log=$build/logs/$1.log
   mkdir -p "$work" "$findings" "$(dirname "$log")"
+  # A target with a dictionary of its own (fuzz/<target>.dict) uses it.
+  local dict=fuzz/number.dict
+  [[ -f fuzz/$target.dict ]] && dict=fuzz/$target.dict
   if "$build/${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout="$per_input_timeout" \
-       -use_value_profile=1 -dict=fuzz/number.dict -artifact_prefix="$findings/" -print_final_stats=1 \
+       -use_value_profile=1 -dict="$dict" -artifact_prefix="$findings/" -print_final_stats=1 \
        "$work" "fuzz/corpus/$target" > "$log" 2>&1; then
     echo "fuzz: $target: $(grep -m1 '^Done' "$log" || echo done), no findings"
   else

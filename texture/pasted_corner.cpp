@@ -20,9 +20,39 @@ constexpr std::string_view kShapes =
     "a corner is right ascension and declination, e.g. 05:34:47.3 +21:56:43.4, "
     "5h34m47.3s +21\u00B056\u203243.4\u2033 or 05 34 47.3 +21 56 43.4";
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether every ':' has a digit on each side, blanks between allowed.
+bool ColonsBetweenNumbers(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ':') continue;
+    const auto before = line.substr(0, i).find_last_not_of(" \t");
+    const auto after = line.find_first_not_of(" \t", i + 1);
+    if (before == std::string_view::npos || after == std::string_view::npos || !IsDigit(line[before]) ||
+        !IsDigit(line[after])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The number with the panels' separator: "47.3" -> "47,3" for ','. False
+// when it has both "." and another separator, which cannot be told apart.
+bool WithSeparator(std::string& number, char separator) {
+  if (separator == '.') return true;
+  const bool point = number.find('.') != std::string::npos;
+  if (point && number.find(separator) != std::string::npos) return false;
+  for (char& c : number) c = c == '.' ? separator : c;
+  return true;
+}
+
 }  // namespace
 
-std::optional<CornerTexts> SplitPastedCorner(std::string_view line, std::string* error) {
+std::optional<CornerTexts> SplitPastedCorner(std::string_view line, char decimalSeparator, std::string* error) {
+  if (!ColonsBetweenNumbers(line)) {
+    if (error != nullptr) *error = "a ':' stands between two numbers; " + std::string(kShapes);
+    return std::nullopt;
+  }
   // 1. Every minus to "-", every mark to a blank.
   std::string text;
   for (std::size_t i = 0; i < line.size();) {
@@ -84,6 +114,16 @@ std::optional<CornerTexts> SplitPastedCorner(std::string_view line, std::string*
   corner.degrees = degrees;
   corner.arcminutes = words[rest];
   corner.arcseconds = words[rest + 1];
+  for (std::string* number : {&corner.hours, &corner.minutes, &corner.seconds, &corner.degrees, &corner.arcminutes,
+                              &corner.arcseconds}) {
+    if (!WithSeparator(*number, decimalSeparator)) {
+      if (error != nullptr) {
+        *error = "'" + *number + "' has both '.' and '" + std::string(1, decimalSeparator) +
+                 "': which one separates the decimals is not clear";
+      }
+      return std::nullopt;
+    }
+  }
   return corner;
 }
 

@@ -19,9 +19,13 @@ struct CornerTexts {
 //   "05:34:47.3 +21:56:43.4"   "5h34m47.3s +21°56′43.4″"   "05 34 47.3 +21 56 43.4"
 //   "5h 34m 47.3s -21d 56' 43.4\""  and the old "5 34 47.3 + 21 56 43.4"
 // with "-", U+2212, en dash or em dash as the minus and "+" or none for
-// north. The numbers are handed on as typed (the decimal separator is the
-// panels' business). Nothing else: no text when the line has another shape,
-// and `error` says what was expected.
-std::optional<CornerTexts> SplitPastedCorner(std::string_view line, std::string* error = nullptr);
+// north. A ':' stands between two numbers only ("05:34:47.3:" is refused).
+// Solvers and catalogues write "." whatever the locale, so a number may
+// have "." or the panels' `decimalSeparator`, and comes out with the
+// latter for the panels' rules; one with both is refused. Nothing else: no
+// text when the line has another shape, and `error` says what was expected.
+//   ("05:34:47.3 +21:56:43.4", ',') -> "05" "34" "47,3" "+" "21" "56" "43,4"
+std::optional<CornerTexts> SplitPastedCorner(std::string_view line, char decimalSeparator,
+                                             std::string* error = nullptr);
 
 }  // namespace orvessa::texture

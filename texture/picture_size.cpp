@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QString>
+#include <filesystem>
 
 namespace orvessa::texture {
 
@@ -14,6 +15,18 @@ std::optional<PixelSize> ReadPictureSize(const std::string& path, std::string* e
     return std::nullopt;
   }
   return PixelSize{size.width(), size.height()};
+}
+
+std::optional<std::string> PictureBeside(const std::string& solution) {
+  namespace fs = std::filesystem;
+  const fs::path path(solution);
+  for (const std::string_view suffix : kPictureSuffixes) {
+    fs::path candidate = path;
+    candidate.replace_extension(std::string(suffix));
+    std::error_code ec;
+    if (candidate != path && fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvessa::texture

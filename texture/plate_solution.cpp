@@ -1,5 +1,7 @@
 #include "texture/plate_solution.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <erfa.h>
-#include <filesystem>
 #include <erfam.h>
 #include <fitsio.h>
 #include <fstream>
@@ -16,7 +17,6 @@
 #include <vector>
 
 extern "C" {
-#include <wcslib/fitshdr.h>
 #include <wcslib/wcs.h>
 #include <wcslib/wcserr.h>
 #include <wcslib/wcsfix.h>
@@ -25,30 +25,49 @@ extern "C" {
 }
 
 #include "texture/frame.h"
+#include "texture/header_cards.h"
+#include "texture/sip_distortion.h"
+#include "text/control_escape.h"
 
 namespace orvessa::texture {
 
 namespace {
 
-constexpr std::size_t kCard = 80;
 // A FITS file is a whole number of 2880-byte blocks that starts with SIMPLE.
 constexpr std::size_t kFitsBlock = 2880;
 constexpr std::string_view kFitsStart = "SIMPLE  =";
 // A header as text is a few hundred cards; a larger file is no header.
 constexpr std::size_t kLongestTextHeader = 4 * 1024 * 1024;
+// The coarsest scale of any picture of the sky: a quarter of a degree a
+// pixel is an all-sky camera's 180 degrees across 720 pixels. A header of
+// a coarser one (an all-zero CD matrix that wcsfix makes 1 degree a pixel)
+// is no solution of a picture.
+constexpr double kCoarsestScale = 0.25;
+// Stellarium draws nothing, silently, for a texture over its graphics'
+// largest side: 16384 in Mesa, 4096 on many cards.
+constexpr long kLargestTextureSide = 16384;
+constexpr long kCommonTextureSide = 4096;
+// What astrometry.net's new-wcs writes into the FITS image of the picture
+// it solved (the .new), whose rows are those of that picture.
+constexpr std::string_view kSolverImageMark = "--Start of Astrometry.net WCS solution--";
 
-SolveResult Failure(std::string error, bool unreadable = false) {
+struct Fault {
+  SolveError kind;
+  std::string message;
+};
+
+SolveResult Failure(SolveError kind, std::string error) {
   SolveResult result;
+  result.kind = kind;
   result.error = std::move(error);
-  result.unreadable = unreadable;
   return result;
 }
+SolveResult Failure(Fault fault) { return Failure(fault.kind, std::move(fault.message)); }
 
-std::string Trimmed(const char* text) {
-  std::string s(text);
+std::string Trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
 std::string Upper(std::string s) {
@@ -56,55 +75,105 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The few plain keywords beside the WCS ones, read by wcslib's fitshdr.
+std::string Number(double value, int precision = 3) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text.precision(precision);
+  text << value;
+  return text.str();
+}
+
+// The few plain keywords beside the WCS ones, read from the cards
+// themselves (wcslib's fitshdr overruns a string that runs past its card).
 struct HeaderKeys {
   std::optional<long> imageWidth, imageHeight;  // IMAGEW, IMAGEH
   std::optional<long> naxis1, naxis2;
   std::optional<std::string> rowOrder;  // ROWORDER
 };
 
-std::optional<long> WholeValue(const fitskey& key) {
-  if (key.type == 2) return key.keyvalue.i;
-  if (key.type == 3) return static_cast<long>(key.keyvalue.k);
-  if (key.type == 5 && std::nearbyint(key.keyvalue.f) == key.keyvalue.f && std::fabs(key.keyvalue.f) < 1e9) {
-    return static_cast<long>(key.keyvalue.f);
-  }
+std::optional<long> WholeValue(const std::optional<CardValue>& value) {
+  if (!value || value->kind != CardValue::Kind::kNumber) return std::nullopt;
+  if (std::nearbyint(value->number) != value->number || std::fabs(value->number) >= 1e9) return std::nullopt;
+  return static_cast<long>(value->number);
+}
+
+HeaderKeys ReadKeys(const HeaderCards& cards) {
+  HeaderKeys keys;
+  keys.imageWidth = WholeValue(cards.ValueOf("IMAGEW"));
+  keys.imageHeight = WholeValue(cards.ValueOf("IMAGEH"));
+  keys.naxis1 = WholeValue(cards.ValueOf("NAXIS1"));
+  keys.naxis2 = WholeValue(cards.ValueOf("NAXIS2"));
+  const std::optional<CardValue> rows = cards.ValueOf("ROWORDER");
+  if (rows && rows->kind == CardValue::Kind::kString) keys.rowOrder = Upper(Trimmed(rows->text));
+  return keys;
+}
+
+std::string SizeText(const PixelSize& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
+
+// The picture's size: IMAGEW/IMAGEH (astrometry.net's, the size of the
+// solved picture), else NAXIS1/NAXIS2 of an image.
+std::optional<PixelSize> SolutionSize(const HeaderKeys& keys) {
+  if (keys.imageWidth && keys.imageHeight) return PixelSize{*keys.imageWidth, *keys.imageHeight};
+  if (keys.naxis1 && keys.naxis2 && *keys.naxis1 > 0 && *keys.naxis2 > 0) return PixelSize{*keys.naxis1, *keys.naxis2};
   return std::nullopt;
 }
 
-HeaderKeys ReadKeys(std::string& cards, int count) {
-  enum { kImageW, kImageH, kNaxis1, kNaxis2, kRowOrder, kKeys };
-  fitskeyid ids[kKeys] = {};
-  const char* names[kKeys] = {"IMAGEW", "IMAGEH", "NAXIS1", "NAXIS2", "ROWORDER"};
-  for (int i = 0; i < kKeys; ++i) std::strncpy(ids[i].name, names[i], sizeof ids[i].name - 1);
-  int rejected = 0;
-  fitskey* keys = nullptr;
-  HeaderKeys found;
-  if (fitshdr(cards.data(), count, kKeys, ids, &rejected, &keys) != 0) {
-    std::free(keys);
-    return found;
+std::optional<Fault> ReadRowOrder(const HeaderKeys& keys, const SolveOptions& options, RowOrder& rows) {
+  if (keys.rowOrder) {
+    if (*keys.rowOrder == "TOP-DOWN") {
+      rows = RowOrder::kTopDown;
+    } else if (*keys.rowOrder == "BOTTOM-UP") {
+      rows = RowOrder::kBottomUp;
+    } else if (!options.rows) {
+      return Fault{SolveError::kRowOrder,
+                   "ROWORDER is '" + EscapedControls(*keys.rowOrder) + "', neither 'TOP-DOWN' nor 'BOTTOM-UP'"};
+    }
   }
-  auto whole = [&](int id) -> std::optional<long> {
-    if (ids[id].count == 0) return std::nullopt;
-    return WholeValue(keys[ids[id].idx[0]]);
-  };
-  found.imageWidth = whole(kImageW);
-  found.imageHeight = whole(kImageH);
-  found.naxis1 = whole(kNaxis1);
-  found.naxis2 = whole(kNaxis2);
-  if (ids[kRowOrder].count > 0 && keys[ids[kRowOrder].idx[0]].type == 8) {
-    found.rowOrder = Upper(Trimmed(keys[ids[kRowOrder].idx[0]].keyvalue.s));
-  }
-  std::free(keys);
-  return found;
+  if (options.rows) rows = *options.rows;
+  return std::nullopt;
 }
+
+// Whether CTYPE1 and CTYPE2 name a longitude and a latitude ('RA---TAN'
+// and 'DEC--TAN', 'GLON-CAR' and 'GLAT-CAR', ...). wcslib is given no
+// header without them: with one celestial axis and a distortion it
+// corrupts its heap.
+bool HasCelestialPair(const HeaderCards& cards) {
+  auto kind = [&](std::string_view keyword) -> int {
+    const std::optional<CardValue> value = cards.ValueOf(keyword);
+    if (!value || value->kind != CardValue::Kind::kString) return 0;
+    std::string type = Upper(value->text).substr(0, 4);
+    while (!type.empty() && type.back() == '-') type.pop_back();
+    if (type == "RA" || (type.size() == 4 && type.ends_with("LN")) || type.ends_with("LON")) return 1;
+    if (type == "DEC" || (type.size() == 4 && type.ends_with("LT")) || type.ends_with("LAT")) return 2;
+    return 0;
+  };
+  const int first = kind("CTYPE1"), second = kind("CTYPE2");
+  return first != 0 && second != 0 && first != second;
+}
+
+constexpr std::string_view kNoCelestialWcs = "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')";
 
 // The wcsprm array of wcspih, freed with it.
 struct WcsArray {
   int count = 0;
   wcsprm* wcs = nullptr;
+  WcsArray() = default;
+  WcsArray(const WcsArray&) = delete;
+  WcsArray& operator=(const WcsArray&) = delete;
   ~WcsArray() {
-    if (wcs != nullptr) wcsvfree(&count, &wcs);
+    if (wcs == nullptr) return;
+    // wcsfree of wcslib 7 frees an error record but not its message, and
+    // leaves those of the parts (linear, celestial, projection, spectral)
+    // to them; each is cleared here, message and all, first.
+    for (int i = 0; i < count; ++i) {
+      wcsprm& w = wcs[i];
+      wcserr_clear(&w.err);
+      wcserr_clear(&w.lin.err);
+      wcserr_clear(&w.cel.err);
+      wcserr_clear(&w.cel.prj.err);
+      wcserr_clear(&w.spc.err);
+    }
+    wcsvfree(&count, &wcs);
   }
 };
 
@@ -114,132 +183,304 @@ std::string WcsMessage(const wcsprm& wcs, std::string_view what) {
   return text;
 }
 
-std::string SizeText(const PixelSize& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
+// Whether a keyword is one of the WCS keywords, whatever its axis numbers
+// and alternate letter: "CRVAL1", "CD1_1", "PC2_1A", "RADESYS".
+bool IsWcsKeyword(std::string_view key) {
+  static constexpr std::string_view kStems[] = {
+      "CTYPE", "CRVAL", "CRPIX", "CDELT", "CUNIT", "CROTA", "CRDER", "CSYER", "CNAME", "CD", "PC", "PV", "PS",
+      "LONPOLE", "LATPOLE", "EQUINOX", "EPOCH", "RADESYS", "RADECSYS", "MJD-OBS", "MJDOBS", "MJD-AVG", "DATE-OBS",
+      "DATE-AVG", "WCSAXES", "WCSNAME", "RESTFRQ", "RESTFREQ", "RESTWAV", "SPECSYS", "SSYSOBS", "SSYSSRC",
+      "VELOSYS", "ZSOURCE", "VELANGL", "OBSGEO-X", "OBSGEO-Y", "OBSGEO-Z", "OBSGEO-L", "OBSGEO-B", "OBSGEO-H",
+      "CPDIS", "CQDIS", "DP", "DQ", "CPERR", "CQERR", "DVERR", "DATEREF", "MJDREF", "MJDREFI", "MJDREFF", "JDREF",
+      "TIMESYS", "TREFPOS", "TIMEUNIT", "DATE-BEG", "MJD-BEG", "DATE-END", "MJD-END", "BEPOCH", "JEPOCH",
+      "VSOURCE", "VELREF"};
+  while (!key.empty() && ((key.back() >= '0' && key.back() <= '9') || key.back() == '_')) key.remove_suffix(1);
+  for (const std::string_view stem : kStems) {
+    if (key == stem) return true;
+  }
+  // An alternate letter after the axis numbers ("CRVAL1A" -> "CRVAL").
+  if (key.size() > 1 && key.back() >= 'A' && key.back() <= 'Z') {
+    std::string_view bare = key.substr(0, key.size() - 1);
+    while (!bare.empty() && ((bare.back() >= '0' && bare.back() <= '9') || bare.back() == '_')) bare.remove_suffix(1);
+    for (const std::string_view stem : kStems) {
+      if (bare == stem) return true;
+    }
+  }
+  return false;
+}
 
-// The picture's size: IMAGEW/IMAGEH (astrometry.net's, the size of the
-// solved picture), else NAXIS1/NAXIS2 of an image, else the picture's own.
-std::optional<PixelSize> SolutionSize(const HeaderKeys& keys) {
-  if (keys.imageWidth && keys.imageHeight) return PixelSize{*keys.imageWidth, *keys.imageHeight};
-  if (keys.naxis1 && keys.naxis2 && *keys.naxis1 > 0 && *keys.naxis2 > 0) return PixelSize{*keys.naxis1, *keys.naxis2};
+// The cards wcslib is given: the WCS cards alone, each with a number or a
+// whole string and nothing after it but a comment; every other card is
+// blanked. wcspih's reader was not written for hostile cards (it runs a
+// string on into the next card, and dereferences null on others).
+std::optional<Fault> KeepWcsCards(HeaderCards& cards) {
+  for (int i = 0; i < cards.count(); ++i) {
+    const std::string_view card = cards.card(i);
+    const std::string_view key = HeaderCards::Keyword(card);
+    if (key == "END") break;
+    if (!IsWcsKeyword(key)) {
+      cards.Blank(i);
+      continue;
+    }
+    const std::optional<CardValue> value = HeaderCards::Value(card);
+    if (!value || value->kind == CardValue::Kind::kOther || !value->alone) {
+      return Fault{SolveError::kRejectedCard,
+                   "the card '" + EscapedControls(Trimmed(card)) + "' cannot be read: its value is no number or string"};
+    }
+  }
   return std::nullopt;
 }
 
-// Steps, for header cards already gathered:
-// 1. the row order, and the size if the header has one;
-// 2. the WCS: wcspih, wcsfix, wcsset; the first one with RA and DEC axes;
-//    then the size, which must now be known;
-// 3. the frame;
-// 4. the corners at the outer edges of the outer pixels through wcsp2s
-//    (distortion included), to J2000;
-// 5. the winding, the size on the sky, the warnings.
-SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const SolveOptions& options) {
-  // 1.
-  const HeaderKeys keys = ReadKeys(cards, count);
-  const std::optional<PixelSize> solutionSize = SolutionSize(keys);
-  const std::optional<PixelSize> size = solutionSize ? solutionSize : options.pictureSize;
-  RowOrder rows = defaultRows;
-  if (keys.rowOrder) {
-    if (*keys.rowOrder == "TOP-DOWN") {
-      rows = RowOrder::kTopDown;
-    } else if (*keys.rowOrder == "BOTTOM-UP") {
-      rows = RowOrder::kBottomUp;
-    } else if (!options.rows) {
-      return Failure("ROWORDER is '" + *keys.rowOrder + "', neither 'TOP-DOWN' nor 'BOTTOM-UP'");
+// wcspih over the cards; any card it rejects (a value that is no number,
+// NaN, "342,0397") refuses the header, named. wcspih takes out of the
+// cards every WCS card it read (ctrl -1; its report of rejected cards
+// reads past a hostile header's end): the first WCS card left is the one
+// it rejected.
+std::optional<Fault> ReadWcs(HeaderCards& cards, WcsArray& all) {
+  wcserr_enable(1);
+  int rejected = 0;
+  const int status = wcspih(cards.text().data(), cards.count(), WCSHDR_all, -1, &rejected, &all.count, &all.wcs);
+  if (status != 0) {
+    return Fault{SolveError::kUnusableWcs, "the header cannot be read as a WCS header (wcslib status " +
+                                               std::to_string(status) + ")"};
+  }
+  if (rejected == 0) return std::nullopt;
+  const std::string_view left(cards.text().c_str());
+  for (std::size_t at = 0; at + kCardLength <= left.size(); at += kCardLength) {
+    const std::string_view card = left.substr(at, kCardLength);
+    if (IsWcsKeyword(HeaderCards::Keyword(card))) {
+      return Fault{SolveError::kRejectedCard, "the card '" + EscapedControls(Trimmed(card)) + "' cannot be read"};
     }
   }
-  if (options.rows) rows = *options.rows;
+  return Fault{SolveError::kRejectedCard, "wcslib cannot read " + std::to_string(rejected) + " of the header's cards"};
+}
 
-  // 2.
-  wcserr_enable(1);
-  WcsArray all;
-  int rejected = 0;
-  const int status = wcspih(cards.data(), count, WCSHDR_all, 0, &rejected, &all.count, &all.wcs);
-  if (status != 0) return Failure("the header cannot be read as a WCS header (wcslib status " + std::to_string(status) + ")");
-  wcsprm* wcs = nullptr;
-  std::string problem = "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')";
-  for (int i = 0; i < all.count && wcs == nullptr; ++i) {
+// An all-zero CD matrix, which wcsfix would make one degree a pixel.
+bool HasZeroCd(const wcsprm& wcs) {
+  if ((wcs.altlin & 2) == 0) return false;
+  const int n = wcs.naxis;
+  return std::all_of(wcs.cd, wcs.cd + n * n, [](double v) { return v == 0.0; });
+}
+
+// wcsfix's steps one by one, in its order, each step's message cleared
+// after it (wcsfixi of wcslib 7 loses some of the messages it copies, and
+// every header that a step refuses leaked them), and wcsset; a WCS that
+// fails is refused with wcslib's message. celfix and cylfix call wcsset
+// themselves, and wcslib 7 leaks the matrices of a wcsset that failed
+// when wcsset runs again: after such a failure no step runs.
+std::optional<Fault> FixAndSet(wcsprm& wcs, const int* naxis) {
+  const auto clear = [&](int) { wcserr_clear(&wcs.err); };
+  clear(cdfix(&wcs));
+  clear(datfix(&wcs));
+  clear(obsfix(0, &wcs));
+  clear(unitfix(1, &wcs));
+  clear(spcfix(&wcs));
+  const auto setting = [&](int status) -> std::optional<Fault> {
+    if (status <= 0) return std::nullopt;
+    Fault fault{SolveError::kUnusableWcs, WcsMessage(wcs, "the WCS cannot be used")};
+    wcserr_clear(&wcs.err);
+    return fault;
+  };
+  if (auto fault = setting(celfix(&wcs))) return fault;
+  if (naxis != nullptr) {
+    if (auto fault = setting(cylfix(naxis, &wcs))) return fault;
+  }
+  return setting(wcsset(&wcs));
+}
+
+// The first WCS with RA and DEC as its first two axes, fixed and set.
+std::optional<Fault> PickCelestial(WcsArray& all, const std::optional<PixelSize>& size, wcsprm*& chosen) {
+  Fault fault{SolveError::kNoCelestialWcs, std::string(kNoCelestialWcs)};
+  for (int i = 0; i < all.count; ++i) {
     wcsprm& candidate = all.wcs[i];
+    if (HasZeroCd(candidate)) {
+      fault = {SolveError::kScale, "the CD matrix is all zero: the solution has no scale"};
+      continue;
+    }
     // wcsfix reads one length per axis of this WCS (its cylfix step only).
     std::vector<int> naxis(static_cast<std::size_t>(std::max(candidate.naxis, 2)), 1);
     if (size) {
       naxis[0] = static_cast<int>(std::clamp(size->width, 0L, 1L << 30));
       naxis[1] = static_cast<int>(std::clamp(size->height, 0L, 1L << 30));
     }
-    // wcsfixi, not wcsfix: with the messages in our own array, freed here,
-    // wcslib 7 leaks nothing.
-    int fixes[NWCSFIX];
-    wcserr messages[NWCSFIX] = {};
-    wcsfixi(1, size ? naxis.data() : nullptr, &candidate, fixes, messages);
-    for (wcserr& message : messages) std::free(message.msg);
-    if (wcsset(&candidate) != 0) {
-      problem = WcsMessage(candidate, "the WCS cannot be used");
+    if (auto unusable = FixAndSet(candidate, size ? naxis.data() : nullptr)) {
+      fault = std::move(*unusable);
       continue;
     }
     if (candidate.lng < 0 || candidate.lat < 0) continue;
     if (std::string(candidate.lngtyp) != "RA" || std::string(candidate.lattyp) != "DEC") {
-      problem = "the celestial axes are " + std::string(candidate.lngtyp) + " and " + std::string(candidate.lattyp) +
-                ", not RA and DEC";
+      fault = {SolveError::kUnusableWcs, "the celestial axes are " + std::string(candidate.lngtyp) + " and " +
+                                             std::string(candidate.lattyp) + ", not RA and DEC"};
       continue;
     }
     if (std::min(candidate.lng, candidate.lat) != 0 || std::max(candidate.lng, candidate.lat) != 1) {
-      problem = "the celestial axes are not the picture's first two";
+      fault = {SolveError::kUnusableWcs, "the celestial axes are not the picture's first two"};
       continue;
     }
-    wcs = &candidate;
+    chosen = &candidate;
+    return std::nullopt;
   }
-  if (wcs == nullptr) return Failure(problem);
-  // The size, now that the header is a solution.
-  if (solutionSize && options.pictureSize && *solutionSize != *options.pictureSize) {
-    return Failure("the picture is " + SizeText(*options.pictureSize) + " pixels, the solution is for " +
-                   SizeText(*solutionSize));
+  return fault;
+}
+
+// The degrees on the sky of one pixel at the reference point: the root of
+// the determinant of the celestial part of CDELTi times PCi_j (which
+// wcsset has made of CDi_j too, with the units taken to degrees).
+std::optional<Fault> CheckScale(const wcsprm& wcs) {
+  const int n = wcs.naxis;
+  auto m = [&](int i, int j) { return wcs.lin.cdelt[i] * wcs.lin.pc[i * n + j]; };
+  const double det = m(wcs.lng, 0) * m(wcs.lat, 1) - m(wcs.lng, 1) * m(wcs.lat, 0);
+  const double scale = std::sqrt(std::fabs(det));
+  if (!std::isfinite(scale) || scale == 0) {
+    return Fault{SolveError::kScale, "the pixel-to-sky matrix is singular: the solution has no scale"};
+  }
+  if (scale > kCoarsestScale) {
+    return Fault{SolveError::kScale, "the scale is " + Number(scale) +
+                                         " degrees a pixel; no picture of the sky is coarser than " +
+                                         Number(kCoarsestScale) + " degrees a pixel"};
+  }
+  return std::nullopt;
+}
+
+// The picture's size against the solution's: equal, or scaled by one
+// factor, each side within a pixel of the other's rounding.
+//   solution 1608 x 2251, picture 804 x 1126 -> the same sky, scaled by 0.5
+std::optional<Fault> CheckPictureSize(const PixelSize& solution, const PixelSize& picture,
+                                      std::vector<std::string>& notes) {
+  if (picture == solution) return std::nullopt;
+  const double sw = static_cast<double>(solution.width), sh = static_cast<double>(solution.height);
+  const double pw = static_cast<double>(picture.width), ph = static_cast<double>(picture.height);
+  const bool byWidth = std::fabs(ph - sh * pw / sw) < 1.0;
+  const bool byHeight = std::fabs(pw - sw * ph / sh) < 1.0;
+  if (picture.width > 0 && picture.height > 0 && (byWidth || byHeight)) {
+    notes.push_back("the picture is " + SizeText(picture) + " pixels, the solution's " + SizeText(solution) +
+                    " scaled by " + Number(byWidth ? pw / sw : ph / sh, 4) + ": the same sky");
+    return std::nullopt;
+  }
+  return Fault{SolveError::kSize,
+               "the picture is " + SizeText(picture) + " pixels, the solution is for " + SizeText(solution)};
+}
+
+// The corners at the outer edges of the outer pixels, through the SIP
+// polynomials and wcsp2s, taken to J2000. Bottom-left, bottom-right,
+// top-right, top-left, in FITS pixel coordinates: pixel centres are whole
+// numbers, so the outer edges lie at 0.5 and size + 0.5.
+std::optional<Fault> CornersOnSky(wcsprm& wcs, const std::optional<SipDistortion>& sip, const PixelSize& size,
+                                  RowOrder rows, const Frame& frame, std::array<SkyPoint, 4>& sky) {
+  const double left = 0.5;
+  const double right = static_cast<double>(size.width) + 0.5;
+  const double low = 0.5;
+  const double high = static_cast<double>(size.height) + 0.5;
+  const double bottom = rows == RowOrder::kTopDown ? high : low;
+  const double top = rows == RowOrder::kTopDown ? low : high;
+  const std::array<std::array<double, 2>, 4> pixels = {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}};
+  const int n = wcs.naxis;
+  std::vector<double> pixcrd(4 * n, 1.0), imgcrd(4 * n), world(4 * n);
+  std::array<double, 4> phi, theta;
+  std::array<int, 4> stat;
+  for (int c = 0; c < 4; ++c) {
+    std::array<double, 2> p = pixels[c];
+    if (sip) p = sip->Undistorted(p[0], p[1], wcs.crpix[0], wcs.crpix[1]);
+    pixcrd[c * n + 0] = p[0];
+    pixcrd[c * n + 1] = p[1];
+  }
+  if (wcsp2s(&wcs, 4, n, pixcrd.data(), imgcrd.data(), phi.data(), theta.data(), world.data(), stat.data()) != 0) {
+    return Fault{SolveError::kCorners, WcsMessage(wcs, "a corner of the picture lies outside the projection")};
+  }
+  for (int c = 0; c < 4; ++c) {
+    const SkyPoint native{world[c * n + wcs.lng], world[c * n + wcs.lat]};
+    if (!std::isfinite(native.ra) || !std::isfinite(native.dec)) {
+      return Fault{SolveError::kCorners, "a corner of the picture lies outside the projection"};
+    }
+    SkyPoint j2000 = ToJ2000(frame, native);
+    j2000.ra = std::fmod(j2000.ra, 360.0);
+    if (j2000.ra < 0) j2000.ra += 360.0;
+    sky[c] = j2000;
+  }
+  return std::nullopt;
+}
+
+// Over a degree one quad distorts the picture; over a graphics card's
+// largest texture Stellarium draws nothing.
+void AddWarnings(PlateSolution& solution, const PixelSize& picture) {
+  if (solution.longestSideDegrees > kLargePictureDegrees) {
+    solution.warnings.push_back("the picture spans " + Number(solution.longestSideDegrees) +
+                                " degrees; over about 1 degree one quad of four corners distorts it visibly");
+  }
+  const long side = std::max(picture.width, picture.height);
+  if (side > kLargestTextureSide) {
+    solution.warnings.push_back("the picture is " + SizeText(picture) +
+                                " pixels; Stellarium draws no picture with a side over 16384 pixels (the largest "
+                                "texture of its graphics): scale it down");
+  } else if (side > kCommonTextureSide) {
+    solution.warnings.push_back("the picture is " + SizeText(picture) +
+                                " pixels; many graphics cards draw no texture with a side over 4096 pixels, and "
+                                "Stellarium then shows nothing: scale it down for them");
+  }
+}
+
+// Steps, for header cards already gathered: the row order and the size the
+// header gives; the SIP cards; the WCS (wcspih, wcsfix, wcsset; the first
+// one with RA and DEC axes); the size, the scale and the frame; the
+// corners; the winding, the size on the sky, the notes and warnings.
+SolveResult SolveCards(HeaderCards cards, RowOrder defaultRows, const SolveOptions& options,
+                       std::vector<std::string> notes = {}) {
+  if (!cards.HasEnd()) {
+    return Failure(SolveError::kNotAHeader, "the header has no END card: it is cut short, or no header");
+  }
+  // What follows END is no part of the header (wcslib rejects it).
+  cards.CutAfterEnd();
+  const HeaderKeys keys = ReadKeys(cards);
+  const std::optional<PixelSize> solutionSize = SolutionSize(keys);
+  const std::optional<PixelSize> size = solutionSize ? solutionSize : options.pictureSize;
+  RowOrder rows = defaultRows;
+  if (auto fault = ReadRowOrder(keys, options, rows)) return Failure(std::move(*fault));
+
+  // Only printable ASCII, which a FITS file's cards may hold too: wcslib's
+  // reader loses its place among the cards at a line end and overruns.
+  if (std::any_of(cards.text().begin(), cards.text().end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+      })) {
+    return Failure(SolveError::kNotAHeader,
+                   "the header holds a character that no header card may hold (only printable ASCII)");
+  }
+  if (const int open = cards.FindOpenString(); open >= 0) {
+    return Failure(SolveError::kRejectedCard, "the card '" + EscapedControls(Trimmed(cards.card(open))) +
+                                                  "' holds a string without its closing quote");
+  }
+  SipCards sip = SipCards::Take(cards);
+  if (!sip.error.empty()) return Failure(SolveError::kRejectedCard, sip.error);
+  if (!HasCelestialPair(cards)) return Failure(SolveError::kNoCelestialWcs, std::string(kNoCelestialWcs));
+  if (auto fault = KeepWcsCards(cards)) return Failure(std::move(*fault));
+  WcsArray all;
+  if (auto fault = ReadWcs(cards, all)) return Failure(std::move(*fault));
+  wcsprm* wcs = nullptr;
+  if (auto fault = PickCelestial(all, size, wcs)) return Failure(std::move(*fault));
+
+  if (solutionSize && options.pictureSize) {
+    if (auto fault = CheckPictureSize(*solutionSize, *options.pictureSize, notes)) return Failure(std::move(*fault));
   }
   if (!size) {
-    return Failure(
-        "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture with --image");
+    return Failure(SolveError::kSize,
+                   "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture "
+                   "with --image");
   }
-  if (size->width <= 0 || size->height <= 0) return Failure("the picture size " + SizeText(*size) + " is not positive");
+  if (size->width <= 0 || size->height <= 0) {
+    return Failure(SolveError::kSize, "the picture size " + SizeText(*size) + " is not positive");
+  }
+  if (auto fault = CheckScale(*wcs)) return Failure(std::move(*fault));
 
-  // 3.
   std::string frameError;
   const std::string radesys = Upper(Trimmed(wcs->radesys));
   const std::optional<double> equinox = undefined(wcs->equinox) ? std::nullopt : std::optional(wcs->equinox);
   const std::optional<double> mjd = undefined(wcs->mjdobs) ? std::nullopt : std::optional(wcs->mjdobs);
   const std::optional<Frame> frame = FrameOf(radesys, equinox, mjd, frameError);
-  if (!frame) return Failure(frameError + "; nothing is written");
+  if (!frame) return Failure(SolveError::kUnsupportedFrame, frameError + "; nothing is written");
 
-  // 4. Bottom-left, bottom-right, top-right, top-left, in FITS pixel
-  // coordinates: pixel centres are whole numbers, so the outer edges lie at
-  // 0.5 and size + 0.5.
-  const double left = 0.5;
-  const double right = static_cast<double>(size->width) + 0.5;
-  const double low = 0.5;
-  const double high = static_cast<double>(size->height) + 0.5;
-  const double bottom = rows == RowOrder::kTopDown ? high : low;
-  const double top = rows == RowOrder::kTopDown ? low : high;
-  const std::array<std::array<double, 2>, 4> pixels = {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}};
-  const int n = wcs->naxis;
-  std::vector<double> pixcrd(4 * n, 1.0), imgcrd(4 * n), world(4 * n);
-  std::array<double, 4> phi, theta;
-  std::array<int, 4> stat;
-  for (int c = 0; c < 4; ++c) {
-    pixcrd[c * n + 0] = pixels[c][0];
-    pixcrd[c * n + 1] = pixels[c][1];
-  }
-  if (wcsp2s(wcs, 4, n, pixcrd.data(), imgcrd.data(), phi.data(), theta.data(), world.data(), stat.data()) != 0) {
-    return Failure(WcsMessage(*wcs, "a corner of the picture lies outside the projection"));
-  }
   std::array<SkyPoint, 4> sky;
-  for (int c = 0; c < 4; ++c) {
-    const SkyPoint native{world[c * n + wcs->lng], world[c * n + wcs->lat]};
-    SkyPoint j2000 = ToJ2000(*frame, native);
-    j2000.ra = std::fmod(j2000.ra, 360.0);
-    if (j2000.ra < 0) j2000.ra += 360.0;
-    sky[c] = j2000;
-  }
-
-  // 5.
+  if (auto fault = CornersOnSky(*wcs, sip.sip, *size, rows, *frame, sky)) return Failure(std::move(*fault));
   QuadResult quad = QuadFromCorners(sky);
-  if (!quad.corners) return Failure(quad.error);
+  if (!quad.corners) return Failure(SolveError::kCorners, quad.error);
   PlateSolution solution;
   solution.corners = *quad.corners;
   solution.size = *size;
@@ -247,61 +488,11 @@ SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const
   solution.mirrored = quad.mirrored;
   solution.frame = frame->Name();
   solution.longestSideDegrees = LongestSideDegrees(solution.corners);
-  auto arc = [&](int a, int b) {
-    return eraSeps(sky[a].ra * ERFA_DD2R, sky[a].dec * ERFA_DD2R, sky[b].ra * ERFA_DD2R, sky[b].dec * ERFA_DD2R) *
-           ERFA_DR2D;
-  };
-  const double across = (arc(0, 1) + arc(3, 2)) / (2.0 * static_cast<double>(size->width));
-  const double up = (arc(0, 3) + arc(1, 2)) / (2.0 * static_cast<double>(size->height));
-  solution.degreesPerPixel = (across + up) / 2.0;
-  if (solution.longestSideDegrees > kLargePictureDegrees) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.precision(3);
-    text << "the picture spans " << solution.longestSideDegrees
-         << " degrees; over about 1 degree one quad of four corners distorts it visibly";
-    solution.warnings.push_back(text.str());
-  }
+  solution.notes = std::move(notes);
+  AddWarnings(solution, options.pictureSize.value_or(*size));
   SolveResult result;
   result.solution = std::move(solution);
   return result;
-}
-
-// Header text as cards: lines (each up to 80 characters, "\r\n" or "\n")
-// padded to 80, or cards one after another, the last one padded.
-std::optional<std::string> CardsOf(std::string_view text, std::string& error) {
-  std::string cards;
-  if (text.find('\n') != std::string_view::npos) {
-    std::size_t number = 0;
-    while (!text.empty()) {
-      ++number;
-      const std::size_t end = std::min(text.find('\n'), text.size());
-      std::string_view line = text.substr(0, end);
-      text.remove_prefix(std::min(end + 1, text.size()));
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      while (line.size() > kCard && line.back() == ' ') line.remove_suffix(1);
-      if (line.size() > kCard) {
-        error = "line " + std::to_string(number) + " is longer than a header card's 80 characters";
-        return std::nullopt;
-      }
-      cards += line;
-      cards.append(kCard - line.size(), ' ');
-    }
-  } else {
-    cards = text;
-    if (cards.size() % kCard != 0) cards.append(kCard - cards.size() % kCard, ' ');
-  }
-  for (const char c : cards) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
-      error = "the header holds a character that no header card may hold (only printable ASCII)";
-      return std::nullopt;
-    }
-  }
-  if (cards.empty()) {
-    error = "the header is empty";
-    return std::nullopt;
-  }
-  return cards;
 }
 
 struct FitsCloser {
@@ -317,18 +508,11 @@ std::string CfitsioMessage(int status) {
   return text;
 }
 
-SolveResult SolveFits(const std::string& path, const SolveOptions& options) {
-  fitsfile* raw = nullptr;
+// The first image HDU with a celestial WCS of an open FITS file.
+SolveResult SolveFits(std::unique_ptr<fitsfile, FitsCloser> file, const SolveOptions& options) {
   int status = 0;
-  // The disk-file form: the name is taken as it stands, never as cfitsio's
-  // extended syntax ("file.fits[1]", "-", "http://...").
-  if (fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0) {
-    return Failure("not a FITS file cfitsio can read (" + CfitsioMessage(status) + ")");
-  }
-  std::unique_ptr<fitsfile, FitsCloser> file(raw);
   int hdus = 0;
   fits_get_num_hdus(file.get(), &hdus, &status);
-  std::string firstError;
   for (int hdu = 1; hdu <= hdus && status == 0; ++hdu) {
     int type = 0;
     if (fits_movabs_hdu(file.get(), hdu, &type, &status) != 0) break;
@@ -340,52 +524,132 @@ SolveResult SolveFits(const std::string& path, const SolveOptions& options) {
     const bool hasData = dims >= 2 && axes[0] > 0 && axes[1] > 0;
     char* header = nullptr;
     int count = 0;
-    if (fits_hdr2str(file.get(), 1, nullptr, 0, &header, &count, &status) != 0) break;
-    std::string cards(header, static_cast<std::size_t>(count) * kCard);
+    // With the commentary cards: the solver marks its own image in one.
+    if (fits_hdr2str(file.get(), 0, nullptr, 0, &header, &count, &status) != 0) break;
+    // The cards, closed by an END card (cfitsio may leave it out).
+    std::string text(header, static_cast<std::size_t>(count) * kCardLength);
     fits_free_memory(header, &status);
-    SolveResult result =
-        SolveCards(std::move(cards), count, hasData ? RowOrder::kBottomUp : RowOrder::kTopDown, options);
-    if (result.solution) return result;
+    text += "END";
+    text.append(kCardLength - 3, ' ');
+    HeaderCards cards(std::move(text));
+    RowOrder rows = hasData ? RowOrder::kBottomUp : RowOrder::kTopDown;
+    std::vector<std::string> notes;
+    if (hasData && cards.HasComment(kSolverImageMark)) {
+      rows = RowOrder::kTopDown;
+      notes.push_back(
+          "astrometry.net's FITS image of the solved picture: its rows are taken from the top, as that picture's");
+    }
+    SolveResult result = SolveCards(std::move(cards), rows, options, std::move(notes));
     // An HDU without celestial axes is passed over; any other fault of the
     // first HDU that has them is the file's fault.
-    if (result.error.starts_with("the header has no celestial WCS")) continue;
+    if (result.kind == SolveError::kNoCelestialWcs) continue;
     return result;
   }
-  if (status != 0) return Failure("the FITS file cannot be read (" + CfitsioMessage(status) + ")");
-  return Failure("no HDU of the file has a celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')");
+  if (status != 0) {
+    return Failure(SolveError::kNotAHeader, "the FITS file cannot be read (" + CfitsioMessage(status) + ")");
+  }
+  return Failure(SolveError::kNoCelestialWcs,
+                 "no HDU of the file has a celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')");
+}
+
+// A FITS file starts with SIMPLE in its first card, and holds no line end
+// in it (a header as text that starts with SIMPLE has one).
+bool LooksLikeFits(std::string_view start) {
+  return start.starts_with(kFitsStart) &&
+         start.substr(0, std::min(start.size(), kCardLength)).find('\n') == std::string_view::npos;
+}
+
+Fault NotWhole(std::size_t length) {
+  return Fault{SolveError::kNotAHeader, "the FITS file is not whole: " + std::to_string(length) +
+                                            " bytes, not a whole number of 2880-byte blocks"};
+}
+
+// Too large for a header as text: a FITS file cut short, or no header.
+Fault TooLarge(bool fits, std::size_t length) {
+  if (fits) return NotWhole(length);
+  return Fault{SolveError::kNotAHeader, "neither a FITS file nor a header as text (too large)"};
+}
+
+// A file that starts as a FITS file but is no whole number of blocks: a
+// header as cards without line ends when nothing but blanks follows its
+// END card; else a FITS file cut short, which is refused (read as cards,
+// a header cut before its CD matrix gave corners a degree off).
+std::optional<Fault> CheckNotWhole(std::string_view bytes) {
+  for (std::size_t at = 0; at + 3 <= bytes.size(); at += kCardLength) {
+    const std::string_view card = bytes.substr(at, kCardLength);
+    if (HeaderCards::Keyword(card) != "END") continue;
+    if (bytes.substr(at + 3).find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+    return NotWhole(bytes.size());
+  }
+  return Fault{SolveError::kNotAHeader,
+               "the FITS file is cut short: " + std::to_string(bytes.size()) + " bytes, and no END card"};
 }
 
 }  // namespace
 
 SolveResult SolveHeaderText(std::string_view text, const SolveOptions& options) {
   std::string error;
-  std::optional<std::string> cards = CardsOf(text, error);
-  if (!cards) return Failure(error);
-  const int count = static_cast<int>(cards->size() / kCard);
-  return SolveCards(std::move(*cards), count, RowOrder::kTopDown, options);
+  std::optional<HeaderCards> cards = CardsOfText(text, error);
+  if (!cards) return Failure(SolveError::kNotAHeader, error);
+  return SolveCards(std::move(*cards), RowOrder::kTopDown, options);
+}
+
+SolveResult SolveBytes(std::string_view bytes, const SolveOptions& options) {
+  const bool fits = LooksLikeFits(bytes);
+  if (!fits || bytes.size() % kFitsBlock != 0) {
+    if (bytes.size() > kLongestTextHeader) return Failure(TooLarge(fits, bytes.size()));
+    if (fits) {
+      if (auto fault = CheckNotWhole(bytes)) return Failure(std::move(*fault));
+    }
+    return SolveHeaderText(bytes, options);
+  }
+  // cfitsio reads the bytes in place and never writes them (READONLY).
+  void* memory = const_cast<char*>(bytes.data());
+  std::size_t size = bytes.size();
+  fitsfile* raw = nullptr;
+  int status = 0;
+  if (fits_open_memfile(&raw, "solution", READONLY, &memory, &size, 0, nullptr, &status) != 0) {
+    return Failure(SolveError::kNotAHeader, "not a FITS file cfitsio can read (" + CfitsioMessage(status) + ")");
+  }
+  return SolveFits(std::unique_ptr<fitsfile, FitsCloser>(raw), options);
 }
 
 SolveResult SolveFile(const std::string& path, const SolveOptions& options) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return Failure(std::string("cannot read: ") + std::strerror(EISDIR), true);
+  // Only a regular file: a FIFO would block, /dev/zero never end.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return Failure(SolveError::kUnreadable, std::string("cannot open: ") + std::strerror(errno));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return Failure(SolveError::kUnreadable, S_ISDIR(info.st_mode) ? std::string("cannot read: ") + std::strerror(EISDIR)
+                                                                  : std::string("not a regular file"));
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure(std::string("cannot open: ") + std::strerror(errno), true);
-  std::string start(kFitsStart.size(), '\0');
+  if (!in) return Failure(SolveError::kUnreadable, std::string("cannot open: ") + std::strerror(errno));
+  std::string start(kCardLength, '\0');
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   start.resize(static_cast<std::size_t>(in.gcount()));
   in.clear();
   in.seekg(0, std::ios::end);
   const auto length = static_cast<std::size_t>(in.tellg());
-  if (start == kFitsStart && length % kFitsBlock == 0) {
+  if (LooksLikeFits(start) && length % kFitsBlock == 0) {
+    // A FITS image may be large: cfitsio reads its headers from the file.
     in.close();
-    return SolveFits(path, options);
+    fitsfile* raw = nullptr;
+    int status = 0;
+    // The disk-file form: the name is taken as it stands, never as cfitsio's
+    // extended syntax ("file.fits[1]", "-", "http://...").
+    if (fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0) {
+      return Failure(SolveError::kNotAHeader, "not a FITS file cfitsio can read (" + CfitsioMessage(status) + ")");
+    }
+    return SolveFits(std::unique_ptr<fitsfile, FitsCloser>(raw), options);
   }
-  if (length > kLongestTextHeader) return Failure("neither a FITS file nor a header as text (too large)");
-  std::string text(length, '\0');
+  if (length > kLongestTextHeader) return Failure(TooLarge(LooksLikeFits(start), length));
+  std::string bytes(length, '\0');
   in.seekg(0);
-  in.read(text.data(), static_cast<std::streamsize>(length));
-  if (!in) return Failure(std::string("cannot read: ") + std::strerror(errno), true);
-  return SolveHeaderText(text, options);
+  in.read(bytes.data(), static_cast<std::streamsize>(length));
+  if (!in) return Failure(SolveError::kUnreadable, std::string("cannot read: ") + std::strerror(errno));
+  return SolveBytes(bytes, options);
 }
 
 }  // namespace orvessa::texture

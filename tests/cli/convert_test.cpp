@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(Operands, ConvertTest, ::testing::Values(
   Case{"corner", {"corner", "8", "13", "49", "-", "45", "30", "0"}, "", "C", "123.4542, -45.5000\n", "", kOk},
   Case{"corner_error_in_the_string", {"corner", "25", "0", "0", "-", "45", "30", "0"}, "", "C",
        "Error, -45.5000\n", Err(kHms), kRange},
+  // An echoed text shows its control characters escaped, so that a pasted
+  // ESC sequence cannot set the terminal's title or move its cursor.
+  Case{"echoed_controls_escaped", {}, "hms \x1B]0;x\x07\n", "C", "\n",
+       LineErr(1, "'\\x1B]0;x\\x07' is not a valid floating point value."), kNotANumber},
+  Case{"echoed_nul_c1_and_override_escaped", {}, std::string("hms 1\0\xC2\x9B\u202Ex\n", 13), "C", "\n",
+       LineErr(1, "'1\\x00\\u009B\\u202Ex' is not a valid floating point value."), kNotANumber},
   Case{"corner_bad_text_writes_nothing", {"corner", "8", "13", "49", "-", "45", "x", "0"}, "", "C", "",
        Err("'x' is not a valid floating point value."), kNotANumber}),
   CaseName);

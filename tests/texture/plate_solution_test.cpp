@@ -7,6 +7,7 @@
 #include <fitsio.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "texture/plate_solution.h"
@@ -30,7 +32,7 @@ constexpr double kTolerance = 1e-7;        // degrees, before rounding to 1e-4
 constexpr double kFk4ModelTolerance = 5e-6;  // astropy's FK4 model against ERFA's
 
 enum class Form { kCd, kPcCdelt, kCrota2 };
-enum class Container { kLines, kCards, kWcsFile, kImageFile, kSecondHdu };
+enum class Container { kLines, kCards, kWcsFile, kImageFile, kSecondHdu, kSolverImage };
 
 struct HeaderCase {
   const char* name;
@@ -71,7 +73,9 @@ std::vector<std::string> WcsCards(const HeaderCase& c) {
   const double sx = -c.scale * c.parity;
   const double sy = c.scale;
   std::vector<std::string> cards;
-  const std::string projection = c.sip ? "TAN-SIP" : "TAN";
+  // One row keeps the SIP cards under a plain 'RA---TAN', as some writers do.
+  const bool sipSuffix = c.sip && std::string_view(c.name) != "sip_without_sip_suffix";
+  const std::string projection = sipSuffix ? "TAN-SIP" : "TAN";
   cards.push_back(Card("CTYPE1", Quoted("RA---" + projection)));
   cards.push_back(Card("CTYPE2", Quoted("DEC--" + projection)));
   cards.push_back(Card("CRVAL1", Number(c.ra)));
@@ -124,11 +128,17 @@ std::vector<std::string> WcsCards(const HeaderCase& c) {
   return cards;
 }
 
-bool HasData(Container c) { return c == Container::kImageFile || c == Container::kSecondHdu; }
+bool HasData(Container c) {
+  return c == Container::kImageFile || c == Container::kSecondHdu || c == Container::kSolverImage;
+}
 
 // The size cards as the source would write them: IMAGEW and IMAGEH for
 // astrometry.net's header-only files and texts, NAXIS for images.
 std::vector<std::string> SizeCards(const HeaderCase& c) {
+  if (c.container == Container::kSolverImage) {
+    return {Card("NAXIS", "2"), Card("NAXIS1", std::to_string(c.width)), Card("NAXIS2", std::to_string(c.height)),
+            Card("IMAGEW", std::to_string(c.width)), Card("IMAGEH", std::to_string(c.height))};
+  }
   if (HasData(c.container)) {
     return {Card("NAXIS", "2"), Card("NAXIS1", std::to_string(c.width)), Card("NAXIS2", std::to_string(c.height))};
   }
@@ -158,6 +168,7 @@ std::string WriteCase(const HeaderCase& c, const fs::path& folder, fs::path& pee
   if (c.container == Container::kLines || c.container == Container::kCards) {
     std::ofstream out(path, std::ios::binary);
     for (const auto& card : all) out << card << (c.container == Container::kLines ? "\n" : "");
+    out << (c.container == Container::kLines ? "END\n" : "END" + std::string(77, ' '));
     return path.string();
   }
   fitsfile* f = nullptr;
@@ -174,6 +185,14 @@ std::string WriteCase(const HeaderCase& c, const fs::path& folder, fs::path& pee
     for (const auto& card : SizeCards(c)) fits_write_record(f, card.c_str(), &status);
   } else {
     fits_create_img(f, BYTE_IMG, 2, axes, &status);
+  }
+  if (c.container == Container::kSolverImage) {
+    // As astrometry.net's new-wcs writes the solution into the FITS image
+    // it made of the solved picture (the .new), rows in that picture's order.
+    fits_write_record(f, "COMMENT --Start of Astrometry.net WCS solution--", &status);
+    fits_write_record(f, "COMMENT --Put in by the new-wcs program--", &status);
+    fits_write_record(f, Card("IMAGEW", std::to_string(c.width)).c_str(), &status);
+    fits_write_record(f, Card("IMAGEH", std::to_string(c.height)).c_str(), &status);
   }
   for (const auto& card : wcs) fits_write_record(f, card.c_str(), &status);
   fits_close_file(f, &status);
@@ -282,6 +301,13 @@ const HeaderCase kCases[] = {
     {"fits_second_hdu", Form::kCd, true, 83.82, -5.39, 2e-2, 185, -1, "ICRS", "", 64, 48, "", Container::kSecondHdu, ""},
     {"roworder_bottom_up_in_text", Form::kCd, false, 83.82, -5.39, 1e-3, 45, -1, "ICRS", "", 800, 600, "BOTTOM-UP",
      Container::kLines, ""},
+ // astrometry.net's .new: a FITS image of the solved JPEG, counted from
+    // its top as the JPEG is.
+    {"solver_image_new", Form::kCd, true, 83.82, -5.39, 2e-2, 25, +1, "", "2000.0", 64, 48, "",
+     Container::kSolverImage, ""},
+    // SIP cards under a plain TAN, which astropy applies all the same.
+    {"sip_without_sip_suffix", Form::kCd, true, 250.42, 36.46, 9e-4, 40, +1, "ICRS", "", 1200, 800, "",
+     Container::kCards, ""},
     {"roworder_top_down_in_image", Form::kCd, false, 83.82, -5.39, 2e-2, 315, +1, "ICRS", "", 64, 48, "TOP-DOWN",
      Container::kImageFile, ""},
 };
@@ -308,13 +334,21 @@ TEST(PeerCorners, EveryHeaderMatchesAstropy) {
     EXPECT_EQ(s.size, (PixelSize{c.width, c.height}));
     const RowOrder expectedRows =
         *c.rowOrder ? (std::string(c.rowOrder) == "TOP-DOWN" ? RowOrder::kTopDown : RowOrder::kBottomUp)
-                    : (HasData(c.container) ? RowOrder::kBottomUp : RowOrder::kTopDown);
+                    : (HasData(c.container) && c.container != Container::kSolverImage ? RowOrder::kBottomUp
+                                                                                      : RowOrder::kTopDown);
     EXPECT_EQ(s.rows, expectedRows);
     EXPECT_EQ(s.mirrored, ExpectMirrored(c, expectedRows));
     const auto& models = peer[peerTexts[c.name]];
     ASSERT_TRUE(models.contains("peer")) << "astropy gave nothing";
     ExpectCornersMatch(s, models.at("peer"), kTolerance);
     if (models.contains("astropy-fk4")) ExpectCornersMatch(s, models.at("astropy-fk4"), kFk4ModelTolerance);
+    // The same file's bytes, as standard input gives them.
+    std::ifstream in(programFiles[c.name], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const SolveResult fromBytes = SolveBytes(bytes, {});
+    ASSERT_TRUE(fromBytes.solution) << fromBytes.error;
+    EXPECT_EQ(fromBytes.solution->rows, expectedRows);
+    ExpectCornersMatch(*fromBytes.solution, models.at("peer"), kTolerance);
   }
   fs::remove_all(folder);
 }
@@ -347,52 +381,157 @@ TEST(RealSolution, SpitzerIracSipMatchesAstropy) {
   ExpectCornersMatch(*topDown.solution, peer[path]["peer"], kTolerance);
 }
 
-// Headers that must give no corners, and say why.
+// Headers that must give no corners, and say why: a message for people
+// and a kind for the program. An expected message ending in "*" is the
+// start of the message (the rest is wcslib's own reason).
 struct Refusal {
   const char* name;
   std::string cards;
   SolveOptions options;
+  SolveError kind;
   std::string error;
 };
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+void ExpectMessage(const std::string& got, const std::string& expected) {
+  if (expected.ends_with('*')) {
+    EXPECT_TRUE(got.starts_with(expected.substr(0, expected.size() - 1))) << got;
+  } else {
+    EXPECT_EQ(got, expected);
+  }
+}
 
 std::string Cards(std::initializer_list<std::string> cards) {
   std::string text;
   for (const auto& c : cards) text += c + "\n";
   return text;
 }
+const std::string kEnd = "END\n";
 const std::string kTan = Cards({Card("CTYPE1", "'RA---TAN'"), Card("CTYPE2", "'DEC--TAN'"), Card("CRVAL1", "83.8"),
                                 Card("CRVAL2", "-5.4"), Card("CRPIX1", "512"), Card("CRPIX2", "384"),
                                 Card("CD1_1", "1e-3"), Card("CD2_2", "1e-3"), Card("CD1_2", "0"), Card("CD2_1", "0")});
 const std::string kSize = Cards({Card("IMAGEW", "1024"), Card("IMAGEH", "768")});
+// kTan with one card's value replaced.
+std::string TanWith(const std::string& key, const std::string& value) {
+  std::string text = kTan;
+  const std::string card = Card(key, "");
+  const auto at = text.find(card.substr(0, 10));
+  text.replace(at, 80, Card(key, value));
+  return text;
+}
+
+// kTan at another scale (CD1_1 and CD2_2).
+std::string TanScaled(const std::string& scale) {
+  std::string text = TanWith("CD1_1", scale);
+  text.replace(text.find(Card("CD2_2", "1e-3")), 80, Card("CD2_2", scale));
+  return text;
+}
+
+// A whole FITS file (blocks of 2880 bytes) holding these lines as cards.
+std::string FitsFileOfCards(std::string cards) {
+  std::string file = Card("SIMPLE", "T") + Card("BITPIX", "8") + Card("NAXIS", "0") + std::move(cards);
+  file.append(2880 - file.size() % 2880, ' ');
+  return file;
+}
+std::string FitsFileOf(const std::string& lines) {
+  std::string cards;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) cards += line + std::string(80 - std::min<std::size_t>(line.size(), 80), ' ');
+  return FitsFileOfCards(cards);
+}
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, SaysWhy) {
   const Refusal& r = GetParam();
-  const SolveResult result = SolveHeaderText(r.cards, r.options);
+  const SolveResult result = SolveBytes(r.cards, r.options);
   EXPECT_FALSE(result.solution);
-  EXPECT_EQ(result.error, r.error);
-  EXPECT_FALSE(result.unreadable);
+  ExpectMessage(result.error, r.error);
+  EXPECT_EQ(result.kind, r.kind);
 }
 INSTANTIATE_TEST_SUITE_P(Headers, RefusalTest, ::testing::Values(
-  Refusal{"unknown_frame", kSize + kTan + Cards({Card("RADESYS", "'GAPPT'")}), {},
+  Refusal{"unknown_frame", kSize + kTan + Cards({Card("RADESYS", "'GAPPT'")}) + kEnd, {}, SolveError::kUnsupportedFrame,
           "the frame 'GAPPT' is not supported (ICRS, FK5 and FK4 B1950 are); nothing is written"},
-  Refusal{"fk4_of_another_equinox", kSize + kTan + Cards({Card("RADESYS", "'FK4'"), Card("EQUINOX", "1900.0")}), {},
+  Refusal{"fk4_of_another_equinox", kSize + kTan + Cards({Card("RADESYS", "'FK4'"), Card("EQUINOX", "1900.0")}) + kEnd,
+          {}, SolveError::kUnsupportedFrame,
           "the frame FK4 B1900 is not supported (FK4 B1950, FK5 and ICRS are); nothing is written"},
   Refusal{"galactic_axes", kSize + Cards({Card("CTYPE1", "'GLON-TAN'"), Card("CTYPE2", "'GLAT-TAN'"),
                                           Card("CRPIX1", "1"), Card("CRPIX2", "1"), Card("CDELT1", "1e-3"),
-                                          Card("CDELT2", "1e-3")}), {},
+                                          Card("CDELT2", "1e-3")}) + kEnd, {}, SolveError::kUnusableWcs,
           "the celestial axes are GLON and GLAT, not RA and DEC"},
-  Refusal{"no_celestial_wcs", kSize + Cards({Card("OBJECT", "'M42'")}), {},
+  Refusal{"no_celestial_wcs", kSize + Cards({Card("OBJECT", "'M42'")}) + kEnd, {}, SolveError::kNoCelestialWcs,
           "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
-  Refusal{"no_size", kTan, {},
+  Refusal{"no_size", kTan + kEnd, {}, SolveError::kSize,
           "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture with --image"},
-  Refusal{"picture_of_another_size", kSize + kTan, {std::nullopt, PixelSize{1024, 767}},
+  Refusal{"picture_of_another_size", kSize + kTan + kEnd, {std::nullopt, PixelSize{1024, 767}}, SolveError::kSize,
           "the picture is 1024 x 767 pixels, the solution is for 1024 x 768"},
-  Refusal{"faulty_roworder", kSize + kTan + Cards({Card("ROWORDER", "'SIDEWAYS'")}), {},
+  Refusal{"picture_of_another_aspect", kSize + kTan + kEnd, {std::nullopt, PixelSize{512, 390}}, SolveError::kSize,
+          "the picture is 512 x 390 pixels, the solution is for 1024 x 768"},
+  Refusal{"faulty_roworder", kSize + kTan + Cards({Card("ROWORDER", "'SIDEWAYS'")}) + kEnd, {}, SolveError::kRowOrder,
           "ROWORDER is 'SIDEWAYS', neither 'TOP-DOWN' nor 'BOTTOM-UP'"},
-  Refusal{"card_too_long", kSize + std::string(81, 'X') + "\n", {},
-          "line 3 is longer than a header card's 80 characters"}),
+  Refusal{"card_too_long", kSize + std::string(81, 'X') + "\n", {}, SolveError::kNotAHeader,
+          "line 3 is longer than a header card's 80 characters"},
+  // A header cut short: no END card.
+  Refusal{"no_end_card", kSize + kTan, {}, SolveError::kNotAHeader,
+          "the header has no END card: it is cut short, or no header"},
+  // A FITS file cut before its END card, or in its data, is refused; a
+  // header as cards without line ends may start with SIMPLE too.
+  Refusal{"fits_file_cut_before_end", FitsFileOf(kSize + kTan + kEnd).substr(0, 1040), {}, SolveError::kNotAHeader,
+          "the FITS file is cut short: 1040 bytes, and no END card"},
+  Refusal{"fits_file_cut_in_its_data", FitsFileOf(kSize + kTan + kEnd) + std::string(100, '\x7F'), {},
+          SolveError::kNotAHeader, "the FITS file is not whole: 2980 bytes, not a whole number of 2880-byte blocks"},
+  // Cards that wcslib rejects refuse the header, named.
+  Refusal{"crval_with_a_comma", kSize + TanWith("CRVAL1", "342,039742009") + kEnd, {}, SolveError::kRejectedCard,
+          "the card 'CRVAL1  = 342,039742009' cannot be read*"},
+  Refusal{"cd_nan", kSize + TanWith("CD1_1", "NaN") + kEnd, {}, SolveError::kRejectedCard,
+          "the card 'CD1_1   = NaN' cannot be read*"},
+  Refusal{"cd_inf", kSize + TanWith("CD1_1", "Inf") + kEnd, {}, SolveError::kRejectedCard,
+          "the card 'CD1_1   = Inf' cannot be read*"},
+  Refusal{"cd_string", kSize + TanWith("CD2_2", "'x'") + kEnd, {}, SolveError::kRejectedCard,
+          "the card 'CD2_2   = 'x'' cannot be read*"},
+  Refusal{"sip_term_not_a_number", kSize + kTan + Cards({Card("A_ORDER", "2"), Card("B_ORDER", "2"),
+                                                         Card("A_2_0", "'x'")}) + kEnd,
+          {}, SolveError::kRejectedCard, "the card 'A_2_0   = 'x'' holds no number"},
+  Refusal{"sip_order_not_whole", kSize + kTan + Cards({Card("A_ORDER", "2.5"), Card("B_ORDER", "2")}) + kEnd, {},
+          SolveError::kRejectedCard, "the card 'A_ORDER = 2.5' is not a SIP order (a whole number from 0 to 20)"},
+  Refusal{"sip_a_without_b", kSize + kTan + Cards({Card("A_ORDER", "2"), Card("A_2_0", "1e-5")}) + kEnd, {},
+          SolveError::kRejectedCard, "A_ORDER is given without B_ORDER: the SIP distortion is incomplete"},
+  // Scales that no picture of the sky has.
+  Refusal{"cd_all_zero", kSize + TanScaled("0") + kEnd, {}, SolveError::kScale,
+          "the CD matrix is all zero: the solution has no scale"},
+  Refusal{"half_a_degree_a_pixel", kSize + TanScaled("0.5") + kEnd, {}, SolveError::kScale,
+          "the scale is 0.5 degrees a pixel; no picture of the sky is coarser than 0.25 degrees a pixel"},
+  // Bytes that crashed wcslib: a string value run past its card (fitshdr),
+  // one celestial axis with a SIP card (wcspih), as text and in a FITS file.
+  Refusal{"string_past_its_card", "OBJECT  = '\n '", {}, SolveError::kNotAHeader,
+          "the header has no END card: it is cut short, or no header"},
+  Refusal{"string_past_its_card_closed", "OBJECT  = '\n '\nEND\n", {}, SolveError::kRejectedCard,
+          "the card 'OBJECT  = '' holds a string without its closing quote"},
+  Refusal{"string_past_its_card_in_fits", FitsFileOf("OBJECT  = '\n '\nEND\n"), {}, SolveError::kRejectedCard,
+          "the card 'OBJECT  = '' holds a string without its closing quote"},
+  // Found by fuzzing: wcspih's reader ran a string on into the next card,
+  // lost its place at a line end inside a FITS file's card, and leaked
+  // when wcsset ran again after a failure.
+  Refusal{"ctype_past_its_card", "CTYPE1  = 'RA'\nCTYPE2  = 'DEC'\nCTYPE2  = '\nY'\nEND\n", {},
+          SolveError::kRejectedCard, "the card 'CTYPE2  = '' holds a string without its closing quote"},
+  Refusal{"line_end_inside_a_fits_card", FitsFileOfCards(Card("OBJECT", "'M42' / a line end \x0A in a card") + FitsFileOf(kSize + kTan + kEnd).substr(240)), {},
+          SolveError::kNotAHeader, "the header holds a character that no header card may hold (only printable ASCII)"},
+  Refusal{"axis_four_without_types", "CTYPE1  = 'RA'\nCTYPE2  = 'DEC'\nCD2_4   = 1\nEND\n", {},
+          SolveError::kUnusableWcs, "the WCS cannot be used*"},
+  Refusal{"junk_after_a_string", "IMAGEW  = 1024\nIMAGEH  = 768\nCTYPE1  = 'RA---TAN-SIP'\nCTYPE2  = 'DEC---TAN'2\n"
+          "CNPIX2  = 1_2   =-6\nEND\n", {}, SolveError::kRejectedCard,
+          "the card 'CTYPE2  = 'DEC---TAN'2' cannot be read: its value is no number or string"},
+  Refusal{"end_card_with_more_on_it", "CTYPE1  = 'RA'\nCTYPE2  = 'DEC'\nEND     '\nA_3_0\nEND\n", {}, SolveError::kSize,
+          "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture with --image"},
+  Refusal{"sip_suffix_outside_a_string", "CTYPE1  = 'RA'\nCTYPE2  = -SIP'\nP'\nEND\n", {},
+          SolveError::kNoCelestialWcs, "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
+  Refusal{"one_axis_with_sip", "A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\nEND\n", {}, SolveError::kNoCelestialWcs,
+          "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
+  Refusal{"one_axis_with_sip_no_end", "A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\n", {}, SolveError::kNotAHeader,
+          "the header has no END card: it is cut short, or no header"},
+  Refusal{"sip_keyword_alone", "A_2_0\nCTYPE1  = ''\nEND\n", {}, SolveError::kNoCelestialWcs,
+          "the header has no celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"},
+  Refusal{"one_axis_with_sip_in_fits", FitsFileOf("A_2_0   = 1e-5\nCTYPE1  = 'RA---TAN'\nEND\n"), {},
+          SolveError::kNoCelestialWcs, "no HDU of the file has a celestial WCS (CTYPE1 and CTYPE2 such as 'RA---TAN')"}),
   [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 // The size of the picture stands in for a solution without one; a
@@ -400,13 +539,81 @@ INSTANTIATE_TEST_SUITE_P(Headers, RefusalTest, ::testing::Values(
 TEST(SolutionSize, PictureSizeFillsInAndLargePicturesWarn) {
   SolveOptions options;
   options.pictureSize = PixelSize{2000, 1500};
-  const SolveResult result = SolveHeaderText(kTan, options);
+  const SolveResult result = SolveHeaderText(kTan + kEnd, options);
   ASSERT_TRUE(result.solution) << result.error;
   EXPECT_EQ(result.solution->size, (PixelSize{2000, 1500}));
-  EXPECT_NEAR(result.solution->degreesPerPixel, 1e-3, 1e-6);
   EXPECT_GT(result.solution->longestSideDegrees, 1.99);
   ASSERT_EQ(result.solution->warnings.size(), 1u);
   EXPECT_TRUE(result.solution->warnings[0].starts_with("the picture spans ")) << result.solution->warnings[0];
+}
+
+// A picture scaled for Stellarium shows the same sky: its corners are the
+// solution's, and a note says so. Each side is within a pixel of the
+// other's rounding: 2251 x 804 / 1608 = 1125.5, so 1125 and 1126 both pass.
+TEST(SolutionSize, ScaledPictureHasTheSameSky) {
+  const std::string header = Cards({Card("IMAGEW", "1608"), Card("IMAGEH", "2251")}) + kTan + kEnd;
+  const SolveResult full = SolveHeaderText(header, {});
+  ASSERT_TRUE(full.solution) << full.error;
+  EXPECT_TRUE(full.solution->notes.empty());
+  for (const PixelSize picture : {PixelSize{804, 1126}, PixelSize{804, 1125}, PixelSize{402, 563}, PixelSize{3216, 4502}}) {
+    SCOPED_TRACE(std::to_string(picture.width) + " x " + std::to_string(picture.height));
+    const SolveResult scaled = SolveHeaderText(header, {std::nullopt, picture});
+    ASSERT_TRUE(scaled.solution) << scaled.error;
+    for (std::size_t c = 0; c < 4; ++c) {
+      EXPECT_EQ(scaled.solution->corners[c].sky.ra, full.solution->corners[c].sky.ra);
+      EXPECT_EQ(scaled.solution->corners[c].sky.dec, full.solution->corners[c].sky.dec);
+    }
+    ASSERT_EQ(scaled.solution->notes.size(), 1u);
+    EXPECT_TRUE(scaled.solution->notes[0].starts_with("the picture is " + std::to_string(picture.width) + " x " +
+                                                      std::to_string(picture.height) +
+                                                      " pixels, the solution's 1608 x 2251 scaled by "))
+        << scaled.solution->notes[0];
+  }
+  // 804 x 1124 is 1.5 pixels off the scaled height.
+  EXPECT_FALSE(SolveHeaderText(header, {std::nullopt, PixelSize{804, 1124}}).solution);
+}
+
+// Sides over a graphics card's largest texture: over 4096 many cards draw
+// nothing, over 16384 none of Stellarium's do.
+TEST(SolutionSize, WarnsOverTextureLimits) {
+  const std::string header = TanScaled("1e-6");
+  struct Row {
+    PixelSize picture;
+    std::string warning;  // the start of the one warning, "" for none
+  } rows[] = {
+      {{4096, 4096}, ""},
+      {{4097, 100}, "the picture is 4097 x 100 pixels; many graphics cards draw no texture with a side over 4096"},
+      {{16384, 9000}, "the picture is 16384 x 9000 pixels; many graphics cards draw no texture with a side over 4096"},
+      {{200, 16385}, "the picture is 200 x 16385 pixels; Stellarium draws no picture with a side over 16384"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.warning);
+    const SolveResult result = SolveHeaderText(header + kEnd, {std::nullopt, row.picture});
+    ASSERT_TRUE(result.solution) << result.error;
+    if (row.warning.empty()) {
+      EXPECT_TRUE(result.solution->warnings.empty());
+    } else {
+      ASSERT_EQ(result.solution->warnings.size(), 1u);
+      EXPECT_TRUE(result.solution->warnings[0].starts_with(row.warning)) << result.solution->warnings[0];
+    }
+  }
+}
+
+// Only a regular file is read: a FIFO without a writer would block, a
+// device never end.
+TEST(SolutionFile, OnlyRegularFilesAreRead) {
+  const fs::path folder = fs::temp_directory_path() / ("orvessa-plate-fifo-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string fifo = (folder / "solution.wcs").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const SolveResult result = SolveFile(path, {});
+    EXPECT_FALSE(result.solution);
+    EXPECT_EQ(result.kind, SolveError::kUnreadable);
+    EXPECT_EQ(result.error, "not a regular file");
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

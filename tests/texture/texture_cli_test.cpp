@@ -2,6 +2,7 @@
 // panels' numbers come in, a plate solution to a whole entry, --into, and
 // the errors, each one line naming the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -67,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, PastedCornersTest, ::testing::Values(
   Pasted{"blanks_and_the_old_form", "05 35 20 -05 30 00\n5 34 0 - 5 30 0\n  05  34  00.0  -05  00  36  \n5 35 20 - 5 0 36\r\n",
          "C"},
   Pasted{"comma_locale", "05:35:20,0 -05:30:00\n05:34:00 -05:30:00,00\n05:34:00 -05:00:36\n05:35:20 -05:00:36\n",
-         "de_DE.UTF-8"}),
+         "de_DE.UTF-8"},
+  // A solver's corners have "." whatever the locale.
+  Pasted{"solver_points_in_a_comma_locale",
+         "05:35:20.0 -05:30:00\n05:34:00 -05:30:00.00\n05:34:00 -05:00:36.0\n05:35:20,0 -05:00:36\n", "de_DE.UTF-8"}),
   [](const ::testing::TestParamInfo<Pasted>& info) { return info.param.name; });
 
 TEST(PastedCorners, ErrorsNameTheCornerAndWriteNothing) {
@@ -88,6 +92,17 @@ TEST(PastedCorners, ErrorsNameTheCornerAndWriteNothing) {
   EXPECT_EQ(run.err, Err("the corners run clockwise on the sky, as a mirrored picture's do: the texture coordinates are "
                          "mirrored so that Stellarium draws it"));
   EXPECT_EQ(run.code, kOk);
+  // A ':' with no number after it.
+  run = Convert({"texture"}, "05:35:20: -05:30:00\n05:34:00 -05:30:00\n05:34:00 -05:00:36\n05:35:20 -05:00:36:\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "orvessa-convert: line 1: bottom-left corner: a ':' stands between two numbers; a corner is right "
+            "ascension and declination, e.g. 05:34:47.3 +21:56:43.4, 5h34m47.3s +21\u00B056\u203243.4\u2033 or "
+            "05 34 47.3 +21 56 43.4\n"
+            "orvessa-convert: line 4: top-left corner: a ':' stands between two numbers; a corner is right "
+            "ascension and declination, e.g. 05:34:47.3 +21:56:43.4, 5h34m47.3s +21\u00B056\u203243.4\u2033 or "
+            "05 34 47.3 +21 56 43.4\n");
+  EXPECT_EQ(run.code, kUsage);
   // A bow tie.
   run = Convert({"texture"}, "05:35:20 -05:30:00\n05:34:00 -05:00:36\n05:34:00 -05:30:00\n05:35:20 -05:00:36\n");
   EXPECT_EQ(run.out, "");
@@ -127,7 +142,7 @@ TEST_F(TextureFilesTest, FaultsNameTheFileAndWriteNothing) {
   picture.fill(Qt::black);
   ASSERT_TRUE(picture.save(QString::fromStdString(In("small.png"))));
   Write(In("gappt.hdr"), "IMAGEW  = 100\nIMAGEH  = 100\nCTYPE1  = 'RA---TAN'\nCTYPE2  = 'DEC--TAN'\n"
-                         "CDELT1  = 0.001\nCDELT2  = 0.001\nRADESYS = 'GAPPT'\n");
+                         "CDELT1  = 0.001\nCDELT2  = 0.001\nRADESYS = 'GAPPT'\nEND\n");
   Write(In("textures.json"), "{\"subTiles\" : []}");
   struct Row {
     const char* name;
@@ -164,6 +179,47 @@ TEST_F(TextureFilesTest, FaultsNameTheFileAndWriteNothing) {
   }
   EXPECT_EQ(Read(In("textures.json")), "{\"subTiles\" : []}");
   EXPECT_FALSE(fs::exists(In("textures.json.bak")));
+}
+
+// "--wcs -" reads standard input, FITS or text; a FIFO or a device given
+// by name is refused at once (a FIFO without a writer would block).
+TEST_F(TextureFilesTest, StandardInputAndFilesThatAreNone) {
+  ProgramRun run = Convert({"texture", "--wcs", "-", "--rows=bottom-up"}, Read(kSolution));
+  EXPECT_EQ(run.err, Err("no --image given: imageUrl is 'picture.png'"));
+  ASSERT_EQ(run.code, kOk);
+  // astropy's corner, as in SolutionToAWholeEntry.
+  EXPECT_NE(run.out.find("[6.0974, -2.0520]"), std::string::npos) << run.out;
+  ASSERT_EQ(::mkfifo(In("fifo.wcs").c_str(), 0600), 0);
+  for (const std::string& path : {In("fifo.wcs"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    run = Convert({"texture", "--wcs", path});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Err(path + ": not a regular file"));
+    EXPECT_EQ(run.code, kInputOutput);
+  }
+}
+
+// Without --image, the picture beside the solution with its name: its
+// size checked (a scaled one noted), its path the imageUrl.
+TEST_F(TextureFilesTest, PictureBesideTheSolution) {
+  Write(In("irac.hdr"), Read(kSolution));
+  QImage picture(128, 128, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  ASSERT_TRUE(picture.save(QString::fromStdString(In("irac.jpg"))));
+  ProgramRun run = Convert({"texture", "--wcs", In("irac.hdr"), "--rows=bottom-up"});
+  EXPECT_EQ(run.err, Err(In("irac.hdr") + ": the picture is 128 x 128 pixels, the solution's 256 x 256 scaled by 0.5: "
+                                          "the same sky"));
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_EQ(Json::parse(run.out)["imageUrl"], In("irac.jpg"));
+  EXPECT_NE(run.out.find("[6.0974, -2.0520]"), std::string::npos) << run.out;
+  // A PNG comes first; one of another aspect is refused, named.
+  QImage wide(200, 128, QImage::Format_RGB32);
+  wide.fill(Qt::black);
+  ASSERT_TRUE(wide.save(QString::fromStdString(In("irac.png"))));
+  run = Convert({"texture", "--wcs", In("irac.hdr")});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, Err(In("irac.hdr") + ": the picture is 200 x 128 pixels, the solution is for 256 x 256"));
+  EXPECT_EQ(run.code, kDataError);
 }
 
 TEST_F(TextureFilesTest, IntoAFileTwiceReplacesTheEntry) {
