@@ -100,7 +100,6 @@ void TextureAnswer::Finish() {
                             {"width", solution_->size.width},
                             {"height", solution_->size.height},
                             {"frame", solution_->frame},
-                            {"degreesPerPixel", solution_->degreesPerPixel},
                             {"longestSideDegrees", solution_->longestSideDegrees}};
     }
     if (corners_) {
