@@ -52,8 +52,11 @@ Invocation ReadCommandLine(const std::vector<std::string_view>& arguments) {
       }
       invocation.separator = value.front();
     } else if (const auto name = TextureOptionName(word)) {
-      // "--wcs FILE" or "--wcs=FILE".
-      if (word.size() > name->size()) {
+      // "--wcs FILE" or "--wcs=FILE"; "--install" alone.
+      if (TextureOptionIsFlag(*name)) {
+        if (word.size() > name->size()) return Failed("option '" + std::string(*name) + "' takes no value");
+        invocation.textureOptions.push_back({*name, ""});
+      } else if (word.size() > name->size()) {
         invocation.textureOptions.push_back({*name, word.substr(name->size() + 1)});
       } else if (++i == arguments.size()) {
         return Failed("option '" + std::string(*name) + "' needs a value");

@@ -12,11 +12,13 @@
 #include "cli/diagnostics.h"
 #include "cli/line_reader.h"
 #include "cli/output.h"
+#include "cli/stellarium_install.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "texture/pasted_corner.h"
 #include "texture/picture_size.h"
 #include "texture/plate_solution.h"
+#include "texture/stellarium_folders.h"
 #include "texture/texture_entry.h"
 #include "texture/textures_file.h"
 
@@ -32,9 +34,12 @@ constexpr std::array<std::string_view, 4> kCornerNames = {"bottom-left", "bottom
 struct Request {
   std::optional<std::string> wcs, image, name, credits, creditsFull, infoUrl, rows, into, minResolution,
       maxBrightness;
+  // Stellarium's own folders: --install, --list, --remove NAME, --repair,
+  // --stellarium DIR (its installation), --json.
+  std::optional<std::string> install, list, remove, repair, stellarium, json;
   // Any option that makes a whole entry rather than the two members.
   bool WantsEntry() const {
-    return image || name || credits || creditsFull || infoUrl || into || minResolution || maxBrightness;
+    return image || name || credits || creditsFull || infoUrl || into || minResolution || maxBrightness || install;
   }
 };
 
@@ -56,6 +61,12 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     if (option.name == "--into") slot = &request.into;
     if (option.name == "--min-resolution") slot = &request.minResolution;
     if (option.name == "--max-brightness") slot = &request.maxBrightness;
+    if (option.name == "--install") slot = &request.install;
+    if (option.name == "--list") slot = &request.list;
+    if (option.name == "--remove") slot = &request.remove;
+    if (option.name == "--repair") slot = &request.repair;
+    if (option.name == "--stellarium") slot = &request.stellarium;
+    if (option.name == "--json") slot = &request.json;
     if (slot == nullptr) return Failure{ExitCode::kUsage, "unknown option '" + std::string(option.name) + "'"};
     if (*slot) return Failure{ExitCode::kUsage, "option '" + std::string(option.name) + "' is given twice"};
     *slot = std::string(option.value);
@@ -64,6 +75,11 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     return Failure{ExitCode::kUsage, "--rows takes 'top-down' or 'bottom-up', not '" + *request.rows + "'"};
   }
   if (request.rows && !request.wcs) return Failure{ExitCode::kUsage, "--rows applies to a plate solution (--wcs)"};
+  if (request.install && request.into) return Failure{ExitCode::kUsage, "--install puts the entry into Stellarium's own folder: give --into or --install, not both"};
+  if (request.install && !request.image) return Failure{ExitCode::kUsage, "--install needs the picture (--image FILE)"};
+  if ((request.list ? 1 : 0) + (request.remove ? 1 : 0) + (request.repair ? 1 : 0) + (request.install ? 1 : 0) > 1) {
+    return Failure{ExitCode::kUsage, "give one of --install, --list, --remove and --repair"};
+  }
   return std::nullopt;
 }
 
@@ -114,6 +130,27 @@ std::string ImageUrl(const Request& request) {
   return *request.image;
 }
 
+StellariumRequest StellariumOptions(const Request& request) {
+  return {request.stellarium, request.json.has_value()};
+}
+
+// --into the user's own Stellarium file: one made new includes Stellarium's
+// own file by reference, so that its pictures stay drawn.
+texture::AddOptions IntoOptions(const Request& request) {
+  texture::AddOptions options;
+  const texture::FolderEnvironment environment = texture::CurrentEnvironment();
+  const std::optional<std::string> user = texture::UserFolder(environment);
+  std::error_code ec;
+  if (!user || fs::weakly_canonical(fs::path(*request.into), ec) !=
+                   fs::weakly_canonical(fs::path(texture::NebulaFile(*user)), ec)) {
+    return options;
+  }
+  const std::optional<std::string> installation = texture::FindInstallation(
+      request.stellarium ? std::vector<std::string>{*request.stellarium} : texture::InstallationCandidates(environment));
+  if (installation) options.newFile = texture::NewUserTexturesFile(texture::NebulaFile(*installation));
+  return options;
+}
+
 // Writes the entry, or puts it into --into.
 ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output& out) {
   texture::EntryFields fields;
@@ -123,13 +160,22 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output
   fields.imageUrl = ImageUrl(request);
   fields.shortName = request.name.value_or("");
   fields.credits = {request.credits.value_or(""), request.creditsFull.value_or(""), request.infoUrl.value_or("")};
+  if (request.install) {
+    return InstallIntoStellarium(StellariumOptions(request), *request.image, [&](const std::string& url) -> std::optional<std::string> {
+      fields.imageUrl = url;
+      fields.shortName = request.name.value_or(fs::path(*request.image).stem().string());
+      texture::EntryResult made = texture::EntryJson(corners, fields);
+      if (made.json.empty()) Report(made.error);
+      return made.json.empty() ? std::nullopt : std::optional<std::string>(std::move(made.json));
+    }, out);
+  }
   const texture::EntryResult entry = texture::EntryJson(corners, fields);
   if (entry.json.empty()) return Fail({ExitCode::kUsage, entry.error});
   if (!request.into) {
     out.Line(entry.json);
     return ExitCode::kSuccess;
   }
-  const texture::AddResult added = texture::AddToTexturesFile(*request.into, entry.json);
+  const texture::AddResult added = texture::AddToTexturesFile(*request.into, entry.json, IntoOptions(request));
   if (!added.ok) {
     return Fail({added.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, *request.into + ": " + added.error});
   }
@@ -237,6 +283,9 @@ ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Ou
     Report("try 'orvessa-convert --help' for more information");
     return fault->code;
   }
+  if (request.list) return ListStellariumEntries(StellariumOptions(request), out);
+  if (request.remove) return RemoveStellariumEntry(StellariumOptions(request), *request.remove, out);
+  if (request.repair) return RepairStellariumFile(StellariumOptions(request), out);
   return request.wcs ? FromSolution(request, out) : FromCorners(request, in, out);
 }
 

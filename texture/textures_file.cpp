@@ -415,17 +415,21 @@ AddResult ChangeTexturesFile(const std::string& path, const AddOptions& options,
   // Two writers at once: the second waits for the first, and then reads
   // the file the first one wrote.
   std::unique_ptr<FileLock> lock;
+  std::string old;
+  if (!options.createMissing && ReadRegularFile(path, 0, old).error == FileError::Missing) {
+    return fail("there is no such file", false);
+  }
   if (const FileStatus locked = LockForWriting(path, options.lockWaitSeconds, lock); !locked.ok()) {
     return fail(locked.message, true);
   }
   RemoveStaleTemporaries(path);
-  std::string old;
   const FileStatus read = ReadRegularFile(path, options.limits.maxBytes, old);
   if (!read.ok() && read.error != FileError::Missing) {
     const bool refusal = read.error == FileError::NotRegular || read.error == FileError::TooLarge;
     return fail(read.message + (refusal ? "; it is left as it is" : ""), !refusal);
   }
   result.created = !read.ok();
+  if (result.created && !options.createMissing) return fail("there is no such file", false);
   const MergeResult changed = change(result.created ? std::string_view(options.newFile) : std::string_view(old));
   if (!changed.ok) return fail(changed.error, false);
   result.replaced = changed.replaced;

@@ -75,6 +75,8 @@ struct AddOptions {
   std::string newFile =
       "{\n    \"shortName\" : \"Nebulae\",\n    \"minResolution\" : 0.05,\n    \"alphaBlend\" : true,\n"
       "    \"subTiles\" : []\n}\n";
+  // Whether a missing file is made (else it is an error).
+  bool createMissing = true;
   // How long to wait for another writer of the same file.
   int lockWaitSeconds = 10;
   TexturesLimits limits;
