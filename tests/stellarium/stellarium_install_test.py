@@ -2,13 +2,18 @@
 """--install into the real client's folders keeps Stellarium's own pictures.
 
 A private user folder (STEL_USERDIR, which Stellarium reads as its own user
-folder) gets a picture with `orvessa-convert texture --install`; Stellarium
-0.22 then draws, each in a run of its own (so after a restart), M42's
-built-in picture and the user's picture. After `--remove`, M42's picture is
-still drawn and the user's is gone. A level is the mean grey of the
-screenshot inside the picture's corners as projected on the screen; the sky
-around them is black (no stars, no Milky Way), so a drawn picture is a
-level far above nothing.
+folder) gets a picture beside M42's with `orvessa-convert texture
+--install`; Stellarium then draws, in one view, M42's built-in picture and
+the user's picture:
+
+  restart   Stellarium started after the install: both drawn
+  ctrl+i    then Ctrl+I pressed in its window (which reloads the pictures):
+            both still drawn
+  removed   started after `--remove`: M42's drawn, the user's gone
+
+A level is the mean grey of the screenshot inside a picture's corners as
+projected on the screen; the sky around them is black (no stars, no Milky
+Way), so a drawn picture is a level far above nothing.
 
 Exit 0 all well, 1 a check failed, 77 no X server could be started.
 """
@@ -27,13 +32,15 @@ import stellarium_render_test as render  # noqa: E402
 
 # M42's built-in entry (nebulae/default/textures.json of 0.22), its corners.
 M42_CORNERS = [(86.083, -7.122), (82.8645, -7.5215), (82.4686, -4.3286), (85.6746, -3.9321)]
-# The user's picture, away from every built-in one.
-USER_CENTRE = (40.0, 60.0)
+# The user's picture, east of M42's, and the view that holds both.
+USER_CENTRE = (88.6, -5.7)
+VIEW_CENTRE, VIEW_FOV = (86.0, -5.7), 7.0
 # A drawn picture is brighter than this (0..255): M42's is 28, the user's
 # 126 in 0.22.
 MIN_DRAWN_LEVEL = 15.0
-# No picture: the sky's own faint level (2.4 at the user's place), at most this.
-MAX_EMPTY_LEVEL = 5.0
+# No picture of the user's: what is below it, a wide built-in picture of
+# Orion's, reads 6.7.
+MAX_EMPTY_LEVEL = 10.0
 
 
 def level(shot, corners, centre, fov_deg):
@@ -43,8 +50,8 @@ def level(shot, corners, centre, fov_deg):
     return float(shot[mask].mean())
 
 
-def shoot(work, user, name, centre, fov_deg):
-    """Stellarium's steady screenshot of the sky at `centre`, in a run of its own."""
+def start(work, user, name):
+    """Stellarium started on the view, taking a screenshot every 0.25 s."""
     run = os.path.join(work, name)
     shots = os.path.join(run, "shots")
     home = os.path.join(run, "home")
@@ -55,28 +62,51 @@ def shoot(work, user, name, centre, fov_deg):
     render.write_config(os.path.join(user, "config.ini"), shots)
     script = os.path.join(run, "view.ssc")
     with open(script, "w") as f:
-        f.write(render.startup_script(centre, fov_deg, shots))
+        f.write(render.startup_script(VIEW_CENTRE, VIEW_FOV, shots))
     xvfb = render.Xvfb(run)
     env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "WAYLAND"))}
     env.update(DISPLAY=xvfb.display, LIBGL_ALWAYS_SOFTWARE="1", HOME=home, XDG_RUNTIME_DIR=runtime, LC_ALL="C",
                STEL_USERDIR=user)
     log = open(os.path.join(run, "stellarium.log"), "w")
-    stellarium = subprocess.Popen(["stellarium", "--startup-script", script], env=env, stdout=log,
-                                  stderr=subprocess.STDOUT)
-    try:
-        shot = render.steady_screenshot(stellarium, shots, time.monotonic() + render.STEADY_DEADLINE_S)
-    finally:
-        if stellarium.poll() is None:
-            stellarium.terminate()
-            try:
-                stellarium.wait(10)
-            except subprocess.TimeoutExpired:
-                stellarium.kill()
-                stellarium.wait()
-        xvfb.stop()
-    if shot is None:
-        render.fail(f"Stellarium drew no steady view of {name} within {render.STEADY_DEADLINE_S} s (logs in {run})")
-    return shot
+    process = subprocess.Popen(["stellarium", "--startup-script", script], env=env, stdout=log,
+                               stderr=subprocess.STDOUT)
+    return process, xvfb, shots, run
+
+
+def stop(process, xvfb):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    xvfb.stop()
+
+
+def steady_from(process, shots, index, deadline, accept=lambda shot: True):
+    """The first screenshot from number `index` on that STEADY_SHOTS - 1
+    before it equal and that `accept` takes, with the number after it; None
+    if Stellarium ends or the deadline passes."""
+    previous, same = None, 0
+    while time.monotonic() < deadline:
+        path = os.path.join(shots, f"shot-{index}.png")
+        following = os.path.join(shots, f"shot-{index + 1}.png")
+        if not os.path.exists(following):
+            if process.poll() is not None:
+                return None, index
+            time.sleep(0.05)
+            continue
+        shot = np.asarray(render.Image.open(path).convert("RGB"))
+        index += 1
+        if previous is not None and np.array_equal(shot, previous) and shot.max() > 0:
+            same += 1
+            if same >= render.STEADY_SHOTS - 1 and accept(shot):
+                return shot, index
+        else:
+            same = 0
+        previous = shot
+    return None, index
 
 
 def convert(tool, user, *arguments):
@@ -100,30 +130,59 @@ def main():
 
     picture = os.path.join(work, "mine.png")
     render.make_picture(picture)
-    header = render.solution_header(240, 160, USER_CENTRE[0], USER_CENTRE[1], 0.5 / 160, 0, False)
+    header = render.solution_header(240, 160, USER_CENTRE[0], USER_CENTRE[1], 0.75 / 240, 0, False)
     solution = os.path.join(work, "mine.wcs")
     render.write_wcs(header, solution)
     user_corners = render.astropy_corners(header)
-    said = convert(args.convert, user, "--wcs", solution, "--image", picture, "--install", "--json")
-    print("install:", said.strip())
+    install = ["--wcs", solution, "--image", picture, "--install", "--json"]
 
     failures, figures = [], []
-    def check(name, shot, corners, centre, fov, drawn):
-        value = level(shot, corners, centre, fov)
-        figures.append(f"{name} {value:.1f}")
-        if drawn and value < MIN_DRAWN_LEVEL:
-            failures.append(f"{name}: level {value:.1f}, not drawn")
-        if not drawn and value > MAX_EMPTY_LEVEL:
-            failures.append(f"{name}: level {value:.1f}, drawn after --remove")
+    def levels(shot):
+        return level(shot, M42_CORNERS, VIEW_CENTRE, VIEW_FOV), level(shot, user_corners, VIEW_CENTRE, VIEW_FOV)
+    def check(name, shot, user_drawn):
+        if shot is None:
+            failures.append(f"{name}: no steady view within {render.STEADY_DEADLINE_S} s")
+            return
+        m42, mine = levels(shot)
+        figures.append(f"{name}: M42 {m42:.1f}, user's {mine:.1f}")
+        render.Image.fromarray(shot).save(os.path.join(work, name + ".png"))
+        if m42 < MIN_DRAWN_LEVEL:
+            failures.append(f"{name}: M42's level {m42:.1f}, not drawn")
+        if user_drawn and mine < MIN_DRAWN_LEVEL:
+            failures.append(f"{name}: the user's level {mine:.1f}, not drawn")
+        if not user_drawn and mine > MAX_EMPTY_LEVEL:
+            failures.append(f"{name}: the user's level {mine:.1f}, drawn after --remove")
 
-    m42 = (84.27, -5.73)
-    check("M42 after --install", shoot(work, user, "m42-installed", m42, 2.0), M42_CORNERS, m42, 2.0, True)
-    check("user's picture", shoot(work, user, "mine-installed", USER_CENTRE, 1.0), user_corners, USER_CENTRE, 1.0, True)
+    print("install:", convert(args.convert, user, *install).strip())
+    process, xvfb, shots, run = start(work, user, "restart")
+    try:
+        deadline = time.monotonic() + render.STEADY_DEADLINE_S
+        shot, index = steady_from(process, shots, 1000, deadline)
+        check("restart", shot, True)
+        if shot is not None:
+            env = dict(os.environ, DISPLAY=xvfb.display)
+            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Stellarium "], env=env,
+                                    capture_output=True, text=True, timeout=60).stdout.split()
+            if not window:
+                render.fail("no Stellarium window to press Ctrl+I in")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window[0], "key", "ctrl+i"], env=env, check=True,
+                           timeout=60)
+            # The reload fades the pictures out and in again: the next steady
+            # view begins past a few screenshots taken after the key.
+            shot, _ = steady_from(process, shots, index + 8, deadline)
+            check("ctrl+i", shot, True)
+    finally:
+        stop(process, xvfb)
+
     convert(args.convert, user, "--remove", "mine")
-    check("M42 after --remove", shoot(work, user, "m42-removed", m42, 2.0), M42_CORNERS, m42, 2.0, True)
-    check("user's picture after --remove", shoot(work, user, "mine-removed", USER_CENTRE, 1.0), user_corners,
-          USER_CENTRE, 1.0, False)
-    print("levels:", ", ".join(figures))
+    process, xvfb, shots, run = start(work, user, "removed")
+    try:
+        shot, _ = steady_from(process, shots, 1000, time.monotonic() + render.STEADY_DEADLINE_S)
+    finally:
+        stop(process, xvfb)
+    check("removed", shot, False)
+
+    print("levels:", "; ".join(figures))
     if failures:
         render.fail("; ".join(failures) + f" (screenshots in {work})")
     return 0
