@@ -184,6 +184,21 @@ ExitCode InstallIntoStellarium(const StellariumRequest& request, const std::stri
   return ExitCode::kSuccess;
 }
 
+void WarnWhenItHidesStellarium(const std::string& texturesFile) {
+  const std::optional<std::string> user = texture::UserFolder(texture::CurrentEnvironment());
+  std::error_code ec;
+  if (!user || fs::weakly_canonical(fs::path(texturesFile), ec) != fs::weakly_canonical(fs::path(texture::NebulaFile(*user)), ec)) {
+    return;
+  }
+  Place place;
+  place.nebulaFolder = (fs::path(*user) / "nebulae" / "default").string();
+  place.texturesFile = texturesFile;
+  std::string text;
+  if (!texture::ReadRegularFile(texturesFile, texture::TexturesLimits{}.maxBytes, text).ok()) return;
+  const texture::TexturesSummary summary = texture::ReadTextures(text);
+  if (summary.ok) WarnWhenHiding(place, summary);
+}
+
 ExitCode ListStellariumEntries(const StellariumRequest& request, Output& out) {
   ExitCode code = ExitCode::kSuccess;
   const std::optional<Place> place = FindPlace(request, code);

@@ -28,6 +28,11 @@ ExitCode InstallIntoStellarium(const StellariumRequest& request, const std::stri
                                const std::function<std::optional<std::string>(const std::string& imageUrl)>& makeEntry,
                                Output& out);
 
+// Whether `texturesFile` is the user's Stellarium file; then, when it
+// hides Stellarium's own pictures (no reference to them, and pictures that
+// are not beside it), says so in one line.
+void WarnWhenItHidesStellarium(const std::string& texturesFile);
+
 // --list: the user's own entries, one a line ("NAME<TAB>imageUrl"), and the
 // files it includes by reference ("$ref<TAB>PATH").
 ExitCode ListStellariumEntries(const StellariumRequest& request, Output& out);

@@ -179,6 +179,7 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output
   if (!added.ok) {
     return Fail({added.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, *request.into + ": " + added.error});
   }
+  WarnWhenItHidesStellarium(*request.into);
   return ExitCode::kSuccess;
 }
 

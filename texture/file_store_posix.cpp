@@ -231,11 +231,17 @@ FileStatus LockForWriting(const std::string& path, int waitSeconds, std::unique_
   const std::string lockPath = FinalTarget(path) + ".lock";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds > 0 ? waitSeconds : 0);
   for (;;) {
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Another user's lock file that a killed writer left (root's, say): a
+    // lock can be held on it read-only, and it goes when this one is done.
+    if (fd < 0 && errno == EACCES) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
       const int error = errno;
       return Failed(WriteError(error), error, "cannot make a lock file beside it");
     }
+    // Readable by all whatever the umask, so that any writer can lock it.
+    struct stat own {};
+    if (::fstat(fd, &own) == 0 && own.st_uid == ::geteuid()) (void)::fchmod(fd, 0644);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) {
         const int error = errno;

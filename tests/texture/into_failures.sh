@@ -135,6 +135,23 @@ if [[ $(id -u) -eq 0 ]]; then
     setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "${args[@]}" --into "$work/owner/textures.json"
 fi
 
+# 6b. As nobody, after a run of root's that was killed and left its lock
+# file: the lock file is no obstacle, and it goes.
+if [[ $(id -u) -eq 0 ]]; then
+  mkdir -m 0777 "$work/stale-lock"
+  make_file "$work/stale-lock/textures.json"
+  chown nobody:nogroup "$work/stale-lock/textures.json"
+  install -m 0644 /dev/null "$work/stale-lock/textures.json.lock"  # as a run of root's makes it
+  if setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "${args[@]}" \
+       --into "$work/stale-lock/textures.json" 2> "$work/err" &&
+     [[ ! -e "$work/stale-lock/textures.json.lock" ]] && grep -q '"new.png"' "$work/stale-lock/textures.json"; then
+    echo "ok   root's stale lock file (as nobody)"
+  else
+    echo "FAIL root's stale lock file (as nobody): $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+fi
+
 # 7. Killed while it writes: SIGXFSZ at the limit ends the program with its
 # temporary written in part. The file is whole, and the next run leaves
 # nothing behind.

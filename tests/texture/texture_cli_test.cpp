@@ -303,6 +303,26 @@ TEST_F(StellariumFoldersTest, ACopiedStellariumFileIsFoundAndRepaired) {
   EXPECT_EQ(Convert({"texture", "--list", "--stellarium", In("share")}).err, "");
 }
 
+// --into the user's own Stellarium file: made with the reference, and a
+// file that hides Stellarium's pictures is said to.
+TEST_F(StellariumFoldersTest, IntoTheUsersFileKeepsStellariumsOwnToo) {
+  fs::create_directories(In("user/nebulae/default"));
+  const ProgramRun made = Convert({"texture", "--wcs", kSolution, "--image", "mine.png", "--into", UserFile(),
+                                   "--stellarium", In("share")});
+  EXPECT_EQ(made.err, "");
+  ASSERT_EQ(made.code, kOk);
+  EXPECT_TRUE(Read(UserFile()).find("\"subTiles\" : [\n        {\"$ref\" : \"" + In("share/nebulae/default/textures.json") +
+                                    "\"},\n        {\n            \"imageUrl\" : \"mine.png\"") != std::string::npos)
+      << Read(UserFile());
+
+  Write(UserFile(), kInstalled);  // the old advice: Stellarium's file copied
+  const ProgramRun hiding = Convert({"texture", "--wcs", kSolution, "--image", "mine.png", "--into", UserFile()});
+  EXPECT_EQ(hiding.err, Err(UserFile() + ": warning: it does not include Stellarium's own textures.json, and 2 of its "
+                                         "pictures are not beside it, so Stellarium draws none of its own pictures; "
+                                         "'orvessa-convert texture --repair' mends it"));
+  EXPECT_EQ(hiding.code, kOk);
+}
+
 TEST_F(StellariumFoldersTest, WithoutAnInstallationNoFileIsMade) {
   fs::create_directories(In("empty"));
   const ProgramRun run = Convert({"texture", "--wcs", kSolution, "--image", In("my m42.png"), "--install", "--stellarium", In("empty")});
