@@ -1,6 +1,7 @@
 #include "texture/textures_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,13 +17,11 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 // Stellarium's own textures.json writes some numbers with a bare point
 // ("-.9794"), which its reader takes and JSON does not: outside strings, a
-// point right after "[", ",", ":", "-" or a blank and before a digit gets a
-// "0" in front, so that the file parses with the same values. `inserted`
-// gets the offsets in the old text where a "0" went in; nothing is made
-// (no copy of a large file) when no number needs one.
-std::optional<std::string> WithLeadingZeros(std::string_view text, std::vector<std::size_t>& inserted) {
-  std::optional<std::string> out;
-  std::size_t copied = 0;
+// point right after "[", ",", ":", "-" or a blank and before a digit is read
+// with a "0" in front, so that the file parses with the same values. These
+// are the offsets in the text where a "0" goes in.
+std::vector<std::size_t> BarePoints(std::string_view text) {
+  std::vector<std::size_t> points;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -33,19 +32,55 @@ std::optional<std::string> WithLeadingZeros(std::string_view text, std::vector<s
       inString = true;
     } else if (c == '.' && i > 0 && std::string_view("[,:- \t\r\n").find(text[i - 1]) != std::string_view::npos &&
                i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') {
-      if (!out) {
-        out.emplace();
-        out->reserve(text.size() + text.size() / 16);
-      }
-      out->append(text.substr(copied, i - copied));
-      *out += '0';
-      copied = i;
-      inserted.push_back(i);
+      points.push_back(i);
     }
   }
-  if (out) out->append(text.substr(copied));
-  return out;
+  return points;
 }
+
+// The text as the reader sees it, a "0" before each bare point, read in
+// place: a large file is not copied to be amended.
+class WithLeadingZeros {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  WithLeadingZeros(std::string_view text, const std::vector<std::size_t>& points, bool atEnd)
+      : text_(text), points_(&points), at_(atEnd ? text.size() : 0) {
+    if (!atEnd) Arrive();
+  }
+  reference operator*() const { return zero_ ? kZero : text_[at_]; }
+  WithLeadingZeros& operator++() {
+    if (zero_) {
+      zero_ = false;
+    } else {
+      ++at_;
+      Arrive();
+    }
+    return *this;
+  }
+  WithLeadingZeros operator++(int) {
+    WithLeadingZeros before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const WithLeadingZeros& other) const { return at_ == other.at_ && zero_ == other.zero_; }
+
+ private:
+  static constexpr char kZero = '0';
+  void Arrive() {
+    if (next_ < points_->size() && (*points_)[next_] == at_) zero_ = true, ++next_;
+  }
+
+  std::string_view text_;
+  const std::vector<std::size_t>* points_;
+  std::size_t at_;
+  std::size_t next_ = 0;
+  bool zero_ = false;
+};
 
 // "line L, column C: what" for the byte at `offset` (from 0) of `text`,
 // and nlohmann-json's description of the fault.
@@ -225,10 +260,11 @@ struct Reading {
 
 Reading Read(std::string_view text, const TexturesLimits& limits) {
   Reading reading;
-  std::vector<std::size_t> inserted;
-  const std::optional<std::string> amended = WithLeadingZeros(text, inserted);
+  const std::vector<std::size_t> inserted = BarePoints(text);
   TilesReader reader(limits.maxDepth);
-  const bool parsed = Json::sax_parse(amended ? std::string_view(*amended) : text, &reader);
+  const bool parsed = inserted.empty() ? Json::sax_parse(text, &reader)
+                                       : Json::sax_parse(WithLeadingZeros(text, inserted, false),
+                                                         WithLeadingZeros(text, inserted, true), &reader);
   reading.summary = std::move(reader.summary);
   if (!parsed) {
     if (reader.errorByte != kNone && reading.summary.error.empty()) {
@@ -370,18 +406,20 @@ MergeResult MergeEntry(std::string_view text, std::string_view entryJson, const 
   } catch (const Json::exception&) {
     return Failure("the new entry is no JSON object");
   }
-  const Reading reading = Read(text, limits);
+  Reading reading = Read(text, limits);
   if (!reading.summary.ok) return Failure(reading.summary.error + "; it is left as it is");
-  const auto& tiles = reading.summary.tiles;
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    if (tiles[i].isObject && tiles[i].imageUrl == url) {
-      const Span span = reading.layout.tiles[i];
-      MergeResult result = Spliced(text, span.begin, span.end, Styled(entryJson, StyleOf(text, reading.layout, i)));
-      result.replaced = true;
-      return result;
-    }
+  std::size_t match = kNone;
+  for (std::size_t i = 0; i < reading.summary.tiles.size() && match == kNone; ++i) {
+    if (reading.summary.tiles[i].isObject && reading.summary.tiles[i].imageUrl == url) match = i;
   }
-  return Inserted(text, reading.layout, entryJson, false);
+  // Only the layout is needed from here: the tiles' strings go before the
+  // new text is made, which lowers the peak on a large file.
+  reading.summary.tiles = {};
+  if (match == kNone) return Inserted(text, reading.layout, entryJson, false);
+  const Span span = reading.layout.tiles[match];
+  MergeResult result = Spliced(text, span.begin, span.end, Styled(entryJson, StyleOf(text, reading.layout, match)));
+  result.replaced = true;
+  return result;
 }
 
 MergeResult PrependElement(std::string_view text, std::string_view elementJson, const TexturesLimits& limits) {
