@@ -1,7 +1,5 @@
-// The texture command's work in Stellarium's own folders: --install (the
-// picture copied beside the user's textures.json, the entry put into it),
-// --list, --remove NAME and --repair. Nothing of Stellarium's installation
-// is ever written.
+// The texture command in Stellarium's own folders: --install (the picture beside the user's textures.json,
+// its entry in it), --list, --remove NAME and --repair; nothing of Stellarium's installation is written.
 #pragma once
 
 #include <functional>

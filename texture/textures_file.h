@@ -1,9 +1,6 @@
-// A user's textures.json changed without ever losing data or its form: the
-// text is checked by nlohmann-json's reader (with a nesting limit), and the
-// new entry is spliced into the bytes as they are, so that every other byte
-// (line ends, a BOM, arrays on one line, numbers as written) stays. Writes
-// go through file_store.h: a lock, a temporary file renamed over the old
-// one, the old one kept as textures.json.bak.
+// A user's textures.json changed without losing data or its form: checked by nlohmann-json's event reader
+// (with a nesting limit), the new entry spliced into the bytes as they are (line ends, BOM, arrays on one
+// line stay), written through file_store.h (a lock, an atomic replace, the old file kept as .bak).
 #pragma once
 
 #include <cstdint>
