@@ -179,7 +179,7 @@ ExitCode InstallIntoStellarium(const StellariumRequest& request, const std::stri
   } else {
     out.Line("picture: " + picturePath + (target.empty() ? " (there already)" : ""));
     out.Line("entry: " + place->texturesFile + (added.created ? " (made, with Stellarium's own pictures by reference)" : ""));
-    out.Line("Stellarium shows it when it next starts (Ctrl+I in its window reloads the pictures, keeping its own and yours)");
+    out.Line("Stellarium shows it when it next starts, or at once after Ctrl+I in its window (which reloads its pictures and yours)");
   }
   return ExitCode::kSuccess;
 }

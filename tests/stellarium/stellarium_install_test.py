@@ -6,10 +6,13 @@ folder) gets a picture beside M42's with `orvessa-convert texture
 --install`; Stellarium then draws, in one view, M42's built-in picture and
 the user's picture:
 
-  restart   Stellarium started after the install: both drawn
-  ctrl+i    then Ctrl+I pressed in its window (which reloads the pictures):
-            both still drawn
+  restart   Stellarium started after the install: both drawn; then Ctrl+I
+            pressed in its window (which reloads the pictures): both still
   removed   started after `--remove`: M42's drawn, the user's gone
+  ctrl+i    then, while it runs, the install once more and Ctrl+I: both drawn
+
+Stellarium's GUI stays shown (its bars hidden, as the pointer is away from
+the edges): with it hidden, Ctrl+I does not reload.
 
 A level is the mean grey of the screenshot inside a picture's corners as
 projected on the screen; the sky around them is black (no stars, no Milky
@@ -62,7 +65,7 @@ def start(work, user, name):
     render.write_config(os.path.join(user, "config.ini"), shots)
     script = os.path.join(run, "view.ssc")
     with open(script, "w") as f:
-        f.write(render.startup_script(VIEW_CENTRE, VIEW_FOV, shots))
+        f.write(render.startup_script(VIEW_CENTRE, VIEW_FOV, shots).replace("core.setGuiVisible(false);", ""))
     xvfb = render.Xvfb(run)
     env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "WAYLAND"))}
     env.update(DISPLAY=xvfb.display, LIBGL_ALWAYS_SOFTWARE="1", HOME=home, XDG_RUNTIME_DIR=runtime, LC_ALL="C",
@@ -153,6 +156,15 @@ def main():
         if not user_drawn and mine > MAX_EMPTY_LEVEL:
             failures.append(f"{name}: the user's level {mine:.1f}, drawn after --remove")
 
+    def press_ctrl_i(xvfb):
+        env = dict(os.environ, DISPLAY=xvfb.display)
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Stellarium "], env=env,
+                                capture_output=True, text=True, timeout=60).stdout.split()
+        if not window:
+            render.fail("no Stellarium window to press Ctrl+I in")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window[0], "key", "ctrl+i"], env=env, check=True,
+                       timeout=60)
+
     print("install:", convert(args.convert, user, *install).strip())
     process, xvfb, shots, run = start(work, user, "restart")
     try:
@@ -160,27 +172,27 @@ def main():
         shot, index = steady_from(process, shots, 1000, deadline)
         check("restart", shot, True)
         if shot is not None:
-            env = dict(os.environ, DISPLAY=xvfb.display)
-            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Stellarium "], env=env,
-                                    capture_output=True, text=True, timeout=60).stdout.split()
-            if not window:
-                render.fail("no Stellarium window to press Ctrl+I in")
-            subprocess.run(["xdotool", "windowfocus", "--sync", window[0], "key", "ctrl+i"], env=env, check=True,
-                           timeout=60)
+            press_ctrl_i(xvfb)
             # The reload fades the pictures out and in again: the next steady
             # view begins past a few screenshots taken after the key.
             shot, _ = steady_from(process, shots, index + 8, deadline)
-            check("ctrl+i", shot, True)
+            check("restart, ctrl+i", shot, True)
     finally:
         stop(process, xvfb)
 
     convert(args.convert, user, "--remove", "mine")
     process, xvfb, shots, run = start(work, user, "removed")
     try:
-        shot, _ = steady_from(process, shots, 1000, time.monotonic() + render.STEADY_DEADLINE_S)
+        deadline = time.monotonic() + render.STEADY_DEADLINE_S
+        shot, index = steady_from(process, shots, 1000, deadline)
+        check("removed", shot, False)
+        if shot is not None:
+            convert(args.convert, user, *install)
+            press_ctrl_i(xvfb)
+            shot, _ = steady_from(process, shots, index, deadline, lambda s: levels(s)[1] >= MIN_DRAWN_LEVEL)
+            check("installed while running, ctrl+i", shot, True)
     finally:
         stop(process, xvfb)
-    check("removed", shot, False)
 
     print("levels:", "; ".join(figures))
     if failures:

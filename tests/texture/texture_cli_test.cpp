@@ -229,7 +229,7 @@ TEST_F(StellariumFoldersTest, InstallCopiesThePictureAndKeepsStellariumsOwnByRef
   const std::string picture = In("user/nebulae/default/orvessa-my_m42.png");
   EXPECT_EQ(run.out, "picture: " + picture + "\nentry: " + UserFile() +
                          " (made, with Stellarium's own pictures by reference)\n"
-                         "Stellarium shows it when it next starts (Ctrl+I in its window reloads the pictures, keeping its own and yours)\n");
+                         "Stellarium shows it when it next starts, or at once after Ctrl+I in its window (which reloads its pictures and yours)\n");
   EXPECT_EQ(Read(picture), Read(In("my m42.png")));
   const std::string file = Read(UserFile());
   // The members Stellarium's own file has, its file first, then ours.
