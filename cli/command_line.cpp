@@ -52,10 +52,10 @@ Invocation ReadCommandLine(const std::vector<std::string_view>& arguments) {
       }
       invocation.separator = value.front();
     } else if (const auto name = TextureOptionName(word)) {
-      // "--wcs FILE" or "--wcs=FILE"; "--json" alone.
-      if (!TextureOptionTakesValue(*name)) {
+      // "--wcs FILE" or "--wcs=FILE"; "--json" or "--install" alone.
+      if (TextureOptionIsFlag(*name)) {
         if (word.size() > name->size()) return Failed("option '" + std::string(*name) + "' takes no value");
-        invocation.textureOptions.push_back({*name, {}});
+        invocation.textureOptions.push_back({*name, ""});
       } else if (word.size() > name->size()) {
         invocation.textureOptions.push_back({*name, word.substr(name->size() + 1)});
       } else if (++i == arguments.size()) {

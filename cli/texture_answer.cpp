@@ -89,6 +89,8 @@ void TextureAnswer::Entry(const std::string& imageUrl, const std::string& json, 
 
 void TextureAnswer::Into(const std::string& file, const std::string& outcome) { into_.emplace(file, outcome); }
 
+void TextureAnswer::Installed(const Install& install) { install_ = install; }
+
 void TextureAnswer::Finish() {
   if (!json_) return;
   Json answer = Json::object();
@@ -121,6 +123,14 @@ void TextureAnswer::Finish() {
     if (imageUrl_) answer["imageUrl"] = *imageUrl_;
     if (entry_) answer["entry"] = *entry_;
     if (into_) answer["into"] = {{"file", into_->first}, {"outcome", into_->second}};
+    if (install_) {
+      answer["install"] = {{"picture", install_->picture},
+                           {"imageUrl", install_->imageUrl},
+                           {"texturesFile", install_->texturesFile},
+                           {"created", install_->created},
+                           {"replaced", install_->replaced},
+                           {"reference", install_->reference ? Json(*install_->reference) : Json(nullptr)}};
+    }
   }
   answer["notes"] = notes_;
   answer["warnings"] = warnings_;

@@ -42,6 +42,13 @@ class TextureAnswer {
   void Entry(const std::string& imageUrl, const std::string& json, bool written);
   // Where --into put it: "created", "added" or "replaced".
   void Into(const std::string& file, const std::string& outcome);
+  // Where --install put the picture and its entry.
+  struct Install {
+    std::string picture, imageUrl, texturesFile;
+    bool created = false, replaced = false;
+    std::optional<std::string> reference;  // Stellarium's own file, included by reference
+  };
+  void Installed(const Install& install);
 
   // The JSON object, once at the end; nothing in words.
   void Finish();
@@ -57,6 +64,7 @@ class TextureAnswer {
   std::optional<std::pair<std::string, texture::PixelSize>> picture_;
   std::optional<std::string> imageUrl_, entry_;
   std::optional<std::pair<std::string, std::string>> into_;
+  std::optional<Install> install_;
   std::vector<std::string> notes_, warnings_;
 };
 

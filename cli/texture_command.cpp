@@ -15,12 +15,14 @@
 #include "cli/diagnostics.h"
 #include "cli/line_reader.h"
 #include "cli/output.h"
+#include "cli/stellarium_install.h"
 #include "cli/texture_answer.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "texture/pasted_corner.h"
 #include "texture/picture_size.h"
 #include "texture/plate_solution.h"
+#include "texture/stellarium_folders.h"
 #include "texture/texture_entry.h"
 #include "texture/textures_file.h"
 
@@ -37,9 +39,12 @@ struct Request {
   std::optional<std::string> wcs, image, name, credits, creditsFull, infoUrl, rows, into, minResolution,
       maxBrightness;
   bool json = false;
+  // Stellarium's own folders: --install, --list, --remove NAME, --repair,
+  // --stellarium DIR (its installation).
+  std::optional<std::string> install, list, remove, repair, stellarium;
   // Any option that makes a whole entry rather than the two members.
   bool WantsEntry() const {
-    return image || name || credits || creditsFull || infoUrl || into || minResolution || maxBrightness;
+    return image || name || credits || creditsFull || infoUrl || into || minResolution || maxBrightness || install;
   }
 };
 
@@ -65,6 +70,11 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     if (option.name == "--into") slot = &request.into;
     if (option.name == "--min-resolution") slot = &request.minResolution;
     if (option.name == "--max-brightness") slot = &request.maxBrightness;
+    if (option.name == "--install") slot = &request.install;
+    if (option.name == "--list") slot = &request.list;
+    if (option.name == "--remove") slot = &request.remove;
+    if (option.name == "--repair") slot = &request.repair;
+    if (option.name == "--stellarium") slot = &request.stellarium;
     if (slot == nullptr) return Failure{ExitCode::kUsage, "unknown option '" + std::string(option.name) + "'"};
     if (*slot) return Failure{ExitCode::kUsage, "option '" + std::string(option.name) + "' is given twice"};
     *slot = std::string(option.value);
@@ -73,6 +83,11 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     return Failure{ExitCode::kUsage, "--rows takes 'top-down' or 'bottom-up', not '" + *request.rows + "'"};
   }
   if (request.rows && !request.wcs) return Failure{ExitCode::kUsage, "--rows applies to a plate solution (--wcs)"};
+  if (request.install && request.into) return Failure{ExitCode::kUsage, "--install puts the entry into Stellarium's own folder: give --into or --install, not both"};
+  if (request.install && !request.image) return Failure{ExitCode::kUsage, "--install needs the picture (--image FILE)"};
+  if ((request.list ? 1 : 0) + (request.remove ? 1 : 0) + (request.repair ? 1 : 0) + (request.install ? 1 : 0) > 1) {
+    return Failure{ExitCode::kUsage, "give one of --install, --list, --remove and --repair"};
+  }
   return std::nullopt;
 }
 
@@ -133,6 +148,27 @@ std::string ImageUrl(const Request& request, TextureAnswer& answer) {
   return *picture;
 }
 
+StellariumRequest StellariumOptions(const Request& request) {
+  return {request.stellarium, request.json};
+}
+
+// --into the user's own Stellarium file: one made new includes Stellarium's
+// own file by reference, so that its pictures stay drawn.
+texture::AddOptions IntoOptions(const Request& request) {
+  texture::AddOptions options;
+  const texture::FolderEnvironment environment = texture::CurrentEnvironment();
+  const std::optional<std::string> user = texture::UserFolder(environment);
+  std::error_code ec;
+  if (!user || fs::weakly_canonical(fs::path(*request.into), ec) !=
+                   fs::weakly_canonical(fs::path(texture::NebulaFile(*user)), ec)) {
+    return options;
+  }
+  const std::optional<std::string> installation = texture::FindInstallation(
+      request.stellarium ? std::vector<std::string>{*request.stellarium} : texture::InstallationCandidates(environment));
+  if (installation) options.newFile = texture::NewUserTexturesFile(texture::NebulaFile(*installation));
+  return options;
+}
+
 // Writes the entry, or puts it into --into.
 ExitCode WriteEntry(const texture::Quad& corners, const Request& request, TextureAnswer& answer) {
   texture::EntryFields fields;
@@ -142,16 +178,26 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Textur
   fields.imageUrl = ImageUrl(request, answer);
   fields.shortName = request.name.value_or("");
   fields.credits = {request.credits.value_or(""), request.creditsFull.value_or(""), request.infoUrl.value_or("")};
+  if (request.install) {
+    return InstallIntoStellarium(StellariumOptions(request), *request.image, [&](const std::string& url) -> std::optional<std::string> {
+      fields.imageUrl = url;
+      fields.shortName = request.name.value_or(fs::path(*request.image).stem().string());
+      texture::EntryResult made = texture::EntryJson(corners, fields);
+      if (made.json.empty()) Report(made.error);
+      return made.json.empty() ? std::nullopt : std::optional<std::string>(std::move(made.json));
+    }, answer);
+  }
   const texture::EntryResult entry = texture::EntryJson(corners, fields);
   if (entry.json.empty()) return Fail(answer, {ExitCode::kUsage, entry.error});
   answer.Entry(fields.imageUrl, entry.json, !request.into);
   if (!request.into) return ExitCode::kSuccess;
-  const texture::AddResult added = texture::AddToTexturesFile(*request.into, entry.json);
+  const texture::AddResult added = texture::AddToTexturesFile(*request.into, entry.json, IntoOptions(request));
   if (!added.ok) {
     return Fail(answer, {added.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError,
                          *request.into + ": " + added.error});
   }
   answer.Into(*request.into, added.created ? "created" : added.replaced ? "replaced" : "added");
+  WarnWhenItHidesStellarium(*request.into);
   return ExitCode::kSuccess;
 }
 
@@ -290,13 +336,19 @@ ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Ou
   ExitCode code;
   if (const auto fault = ReadRequest(options, request)) {
     code = answer.UsageFault(fault->code, fault->message);
+  } else if (request.list || request.remove || request.repair) {
+    // Stellarium's own folders: each of these writes an answer of its own.
+    if (request.list) return ListStellariumEntries(StellariumOptions(request), out);
+    if (request.remove) return RemoveStellariumEntry(StellariumOptions(request), *request.remove, out);
+    return RepairStellariumFile(StellariumOptions(request), out);
   } else {
     code = request.wcs ? FromSolution(request, in, answer) : FromCorners(request, in, answer);
   }
-  // The corners' faults have a line each on standard error; a program that
-  // reads JSON gets one answer for all of them (the first fault recorded wins).
+  // The faults have a line each on standard error; a program that reads
+  // JSON gets one answer for all of them (the first fault recorded wins).
   if (code != ExitCode::kSuccess && answer.json()) {
-    answer.Fail(code, "standard input holds no four corners to use; the lines on standard error say why");
+    answer.Fail(code, request.wcs ? "the lines on standard error say why"
+                                  : "standard input holds no four corners to use; the lines on standard error say why");
   }
   answer.Finish();
   return code;

@@ -5,13 +5,14 @@
 namespace orvessa::cli {
 
 namespace {
-constexpr std::array<std::string_view, 11> kNames = {
+constexpr std::array<std::string_view, 16> kNames = {
     "--wcs",      "--image",    "--name",           "--credits",        "--credits-full",
     "--info-url", "--rows",     "--into",           "--min-resolution", "--max-brightness",
+    "--install",  "--list",     "--remove",         "--repair",         "--stellarium",
     "--json",
 };
-// The options that stand alone.
-constexpr std::array<std::string_view, 1> kFlags = {"--json"};
+// The options that stand alone, without a value.
+constexpr std::array<std::string_view, 4> kFlags = {"--install", "--list", "--repair", "--json"};
 }  // namespace
 
 std::optional<std::string_view> TextureOptionName(std::string_view word) {
@@ -22,11 +23,11 @@ std::optional<std::string_view> TextureOptionName(std::string_view word) {
   return std::nullopt;
 }
 
-bool TextureOptionTakesValue(std::string_view name) {
+bool TextureOptionIsFlag(std::string_view name) {
   for (const std::string_view flag : kFlags) {
-    if (name == flag) return false;
+    if (name == flag) return true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace orvessa::cli

@@ -18,7 +18,7 @@ struct TextureOption {
 //   "--into" -> "--into"   "--rows=top-down" -> "--rows"   "--separator" -> nothing
 std::optional<std::string_view> TextureOptionName(std::string_view word);
 
-// Whether the option takes a value; "--json" takes none.
-bool TextureOptionTakesValue(std::string_view name);
+// Whether the option `name` stands alone ("--install", "--list"), with no value.
+bool TextureOptionIsFlag(std::string_view name);
 
 }  // namespace orvessa::cli

@@ -34,3 +34,7 @@ fi
 if [[ -x "$build/cli/orvessa-convert" ]]; then
   "$here/bench-texture.sh" "$build"
 fi
+# --into on a large textures.json against Python's json module.
+if [[ -x "$build/cli/orvessa-convert" ]]; then
+  "$here/bench-into.sh" "$build"
+fi

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-$(nproc)}
 build=${FUZZ_BUILD:-build-fuzz}
-read -r -a targets <<< "${FUZZ_TARGETS:-parse_number decimal_to_hms decimal_to_dms hms_to_decimal dms_to_decimal differential extended header_text pasted_corner}"
+read -r -a targets <<< "${FUZZ_TARGETS:-parse_number decimal_to_hms decimal_to_dms hms_to_decimal dms_to_decimal differential extended header_text pasted_corner textures_file}"
 
 # 12000 bytes reach past the 4933 digits at which the digit accumulator
 # leaves the extended format; one input may take 10 s before it counts as a

@@ -244,5 +244,148 @@ TEST_F(TextureFilesTest, IntoAFileTwiceReplacesTheEntry) {
   EXPECT_EQ(Json::parse(Read(In("textures.json.bak")))["subTiles"][1]["shortName"], "first");
 }
 
+// Stellarium's folders, made up here: an installation with a file of its
+// own and one picture, and the user's folder (STEL_USERDIR) beside it.
+class StellariumFoldersTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    fs::create_directories(folder_ / "share/nebulae/default");
+    Write(In("share/nebulae/default/textures.json"), kInstalled);
+    Write(In("share/nebulae/default/m1.png"), "Stellarium's M1");
+    ::setenv("STEL_USERDIR", In("user").c_str(), 1);
+    QImage picture(256, 256, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(In("my m42.png"))));
+  }
+  void TearDown() override {
+    ::unsetenv("STEL_USERDIR");
+    EXPECT_EQ(Read(In("share/nebulae/default/textures.json")), kInstalled);  // never touched
+    EXPECT_EQ(Read(In("share/nebulae/default/m1.png")), "Stellarium's M1");
+    TempFolderTest::TearDown();
+  }
+  ProgramRun Install(std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {"texture", "--wcs", kSolution, "--image", In("my m42.png"), "--install",
+                                          "--stellarium", In("share")};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return Convert(arguments);
+  }
+  std::string UserFile() const { return In("user/nebulae/default/textures.json"); }
+
+  const std::string kInstalled =
+      "{\r\n\t\"shortName\": \"Nebulae\",\r\n\t\"subTiles\" : [\r\n\t{\r\n\t\t\"imageUrl\" : \"m1.png\",\r\n"
+      "\t\t\"worldCoords\" : [[[83.6970, 21.9454], [83.5510, 21.9559], [83.5621, 22.0906], [83.7082, 22.0803]]],\r\n"
+      "\t\t\"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]],\r\n\t\t\"minResolution\" : 0.1347774682\r\n\t}\r\n\t]\r\n}\r\n";
+};
+
+TEST_F(StellariumFoldersTest, InstallCopiesThePictureAndKeepsStellariumsOwnByReference) {
+  const ProgramRun run = Install();
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.code, kOk);
+  const std::string picture = In("user/nebulae/default/orvessa-my_m42.png");
+  EXPECT_EQ(run.out, "picture: " + picture + "\nentry: " + UserFile() +
+                         " (made, with Stellarium's own pictures by reference)\n"
+                         "Stellarium shows it when it next starts, or at once after Ctrl+I in its window (which reloads its pictures and yours)\n");
+  EXPECT_EQ(Read(picture), Read(In("my m42.png")));
+  const std::string file = Read(UserFile());
+  // The members Stellarium's own file has, its file first, then ours.
+  EXPECT_TRUE(file.starts_with("{\n    \"shortName\" : \"Nebulae\",\n    \"minResolution\" : 0.05,\n    \"alphaBlend\" : true,\n"
+                               "    \"subTiles\" : [\n        {\"$ref\" : \"" + In("share/nebulae/default/textures.json") +
+                               "\"},\n        {\n            \"imageUrl\" : \"orvessa-my_m42.png\",\n"))
+      << file;
+  EXPECT_EQ(Json::parse(file)["subTiles"][1]["shortName"], "my m42");
+
+  // Once more, for the window (--json): the same picture is there, its
+  // entry replaced, no second copy.
+  const ProgramRun again = Install({"--json"});
+  EXPECT_EQ(again.err, "");
+  ASSERT_EQ(again.code, kOk);
+  const Json said = Json::parse(again.out);
+  EXPECT_EQ(said["picture"], picture);
+  EXPECT_EQ(said["imageUrl"], "orvessa-my_m42.png");
+  EXPECT_EQ(said["texturesFile"], UserFile());
+  EXPECT_EQ(said["created"], false);
+  EXPECT_EQ(said["replaced"], true);
+  EXPECT_EQ(said["reference"], In("share/nebulae/default/textures.json"));
+  EXPECT_EQ(Json::parse(Read(UserFile()))["subTiles"].size(), 2u);
+  EXPECT_FALSE(fs::exists(In("user/nebulae/default/orvessa-my_m42-2.png")));
+}
+
+TEST_F(StellariumFoldersTest, ListAndRemoveTouchOnlyTheUsersOwn) {
+  ASSERT_EQ(Install().code, kOk);
+  // A picture of the user's own, put there by hand: its entry may go, the picture stays.
+  Write(In("user/nebulae/default/hand.png"), "by hand");
+  const std::string file = Read(UserFile());
+  Write(UserFile(), file.substr(0, file.rfind("\n    ]")) +
+                        ",\n        {\"imageUrl\" : \"hand.png\", \"shortName\" : \"Hand\", \"worldCoords\" : [[[1, 1], [2, 1], "
+                        "[2, 2], [1, 2]]], \"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]]}\n    ]\n}\n");
+  const ProgramRun list = Convert({"texture", "--list"});
+  EXPECT_EQ(list.err, "");
+  EXPECT_EQ(list.out, "$ref\t" + In("share/nebulae/default/textures.json") + "\nmy m42\torvessa-my_m42.png\nHand\thand.png\n");
+
+  const ProgramRun removed = Convert({"texture", "--remove", "my m42"});
+  EXPECT_EQ(removed.err, "");
+  EXPECT_EQ(removed.out, "removed 'my m42' from " + UserFile() + "\nremoved " +
+                             In("user/nebulae/default/orvessa-my_m42.png") + "\n");
+  EXPECT_FALSE(fs::exists(In("user/nebulae/default/orvessa-my_m42.png")));
+  ASSERT_EQ(Convert({"texture", "--remove", "Hand"}).code, kOk);
+  EXPECT_EQ(Read(In("user/nebulae/default/hand.png")), "by hand");
+  EXPECT_EQ(Read(UserFile()), "{\n    \"shortName\" : \"Nebulae\",\n    \"minResolution\" : 0.05,\n    \"alphaBlend\" : true,\n"
+                              "    \"subTiles\" : [\n        {\"$ref\" : \"" + In("share/nebulae/default/textures.json") +
+                              "\"}\n    ]\n}\n");
+  const ProgramRun none = Convert({"texture", "--remove", "M1"});
+  EXPECT_EQ(none.err, Err(UserFile() + ": has no entry named 'M1'"));
+  EXPECT_EQ(none.code, kDataError);
+}
+
+// The old advice: Stellarium's file copied into the user's folder, without
+// its pictures. Said so, and mended by --repair.
+TEST_F(StellariumFoldersTest, ACopiedStellariumFileIsFoundAndRepaired) {
+  fs::create_directories(In("user/nebulae/default"));
+  Write(In("user/nebulae/default/mine.png"), "mine");
+  std::string copied = kInstalled;
+  copied.insert(copied.rfind("\r\n\t]"), ",\r\n\t{\"imageUrl\" : \"mine.png\"}");
+  Write(UserFile(), copied);
+  const ProgramRun list = Convert({"texture", "--list", "--stellarium", In("share")});
+  EXPECT_EQ(list.err, Err(UserFile() + ": warning: it does not include Stellarium's own textures.json, and 1 of its "
+                                       "pictures are not beside it, so Stellarium draws none of its own pictures; "
+                                       "'orvessa-convert texture --repair' mends it"));
+  const ProgramRun repaired = Convert({"texture", "--repair", "--stellarium", In("share")});
+  EXPECT_EQ(repaired.err, "");
+  ASSERT_EQ(repaired.code, kOk);
+  EXPECT_EQ(Read(UserFile()), "{\r\n\t\"shortName\": \"Nebulae\",\r\n\t\"subTiles\" : [\r\n\t{\"$ref\" : \"" +
+                                  In("share/nebulae/default/textures.json") + "\"},\r\n\t{\"imageUrl\" : \"mine.png\"}\r\n\t]\r\n}\r\n");
+  EXPECT_EQ(Read(UserFile() + ".bak"), copied);
+  EXPECT_EQ(Convert({"texture", "--list", "--stellarium", In("share")}).err, "");
+}
+
+// --into the user's own Stellarium file: made with the reference, and a
+// file that hides Stellarium's pictures is said to.
+TEST_F(StellariumFoldersTest, IntoTheUsersFileKeepsStellariumsOwnToo) {
+  fs::create_directories(In("user/nebulae/default"));
+  const ProgramRun made = Convert({"texture", "--wcs", kSolution, "--image", "mine.png", "--into", UserFile(),
+                                   "--stellarium", In("share")});
+  EXPECT_EQ(made.err, "");
+  ASSERT_EQ(made.code, kOk);
+  EXPECT_TRUE(Read(UserFile()).find("\"subTiles\" : [\n        {\"$ref\" : \"" + In("share/nebulae/default/textures.json") +
+                                    "\"},\n        {\n            \"imageUrl\" : \"mine.png\"") != std::string::npos)
+      << Read(UserFile());
+
+  Write(UserFile(), kInstalled);  // the old advice: Stellarium's file copied
+  const ProgramRun hiding = Convert({"texture", "--wcs", kSolution, "--image", "mine.png", "--into", UserFile()});
+  EXPECT_EQ(hiding.err, Err(UserFile() + ": warning: it does not include Stellarium's own textures.json, and 2 of its "
+                                         "pictures are not beside it, so Stellarium draws none of its own pictures; "
+                                         "'orvessa-convert texture --repair' mends it"));
+  EXPECT_EQ(hiding.code, kOk);
+}
+
+TEST_F(StellariumFoldersTest, WithoutAnInstallationNoFileIsMade) {
+  fs::create_directories(In("empty"));
+  const ProgramRun run = Convert({"texture", "--wcs", kSolution, "--image", In("my m42.png"), "--install", "--stellarium", In("empty")});
+  EXPECT_EQ(run.err, Err("--stellarium: " + In("empty") + " has no nebulae/default/textures.json"));
+  EXPECT_EQ(run.code, kUsage);
+  EXPECT_FALSE(fs::exists(In("user")));
+}
+
 }  // namespace
 }  // namespace orvessa::testing

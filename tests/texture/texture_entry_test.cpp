@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "core/number_text.h"
@@ -107,6 +108,12 @@ TEST(Entry, TextThatIsNotUtf8IsRefused) {
   EXPECT_EQ(entry.error, "the short credits is not UTF-8 text");
 }
 
+// A file as Stellarium reads it, whose numbers may start with a bare point
+// ("-.9794"), which --into keeps as they are.
+Json ParseAsStellarium(const std::string& text) {
+  return Json::parse(std::regex_replace(text, std::regex(R"(([\[,:\s-])\.([0-9]))"), "$010.$2"));
+}
+
 // --into, in a folder of its own.
 class TexturesFileTest : public orvessa::testing::TempFolderTest {
  protected:
@@ -157,12 +164,13 @@ TEST_F(TexturesFileTest, ReplacesTheSameImageUrlAndKeepsEverythingElse) {
   ASSERT_TRUE(added.ok) << added.error;
   EXPECT_TRUE(added.replaced);
   EXPECT_EQ(Read(path_ + ".bak"), kUserFile);
-  const Json after = Json::parse(Read(path_));
+  const Json after = ParseAsStellarium(Read(path_));
   ASSERT_EQ(after["subTiles"].size(), 3u);
   EXPECT_EQ(after["shortName"], "My pictures");
   EXPECT_EQ(after["description"], "Kept as it is");
-  // The others as they were, values and key order alike (the ".9794" read
-  // as 0.9794).
+  // The others as they were, byte for byte (".9794" too).
+  EXPECT_NE(Read(path_).find("[[[323.4989,-.9794], [323.22,-.9794], [323.2201,-.6994], [323.499,-.6994]]]"),
+            std::string::npos);
   EXPECT_EQ(after["subTiles"][0]["worldCoords"][0][0][1], -0.9794);
   EXPECT_EQ(after["subTiles"][0]["birthJD"], 2106215.0);
   EXPECT_EQ(after["subTiles"][2].dump(), R"({"imageUrl":"m3.png","custom":{"z":1,"a":[true,null,"é"]},"minResolution":0.2})");
@@ -179,7 +187,7 @@ TEST_F(TexturesFileTest, AddsANewImageUrlAtTheEndAndMakesAMissingFile) {
   const AddResult added = AddToTexturesFile(path_, Entry("m42.jpg"));
   ASSERT_TRUE(added.ok) << added.error;
   EXPECT_FALSE(added.replaced);
-  const Json after = Json::parse(Read(path_));
+  const Json after = ParseAsStellarium(Read(path_));
   ASSERT_EQ(after["subTiles"].size(), 4u);
   EXPECT_EQ(after["subTiles"][3]["imageUrl"], "m42.jpg");
 
@@ -204,7 +212,7 @@ TEST_F(TexturesFileTest, ALinkKeepsPointingAtTheFileItNames) {
   const AddResult added = AddToTexturesFile(path_, Entry("m42.jpg"));
   ASSERT_TRUE(added.ok) << added.error;
   EXPECT_TRUE(fs::is_symlink(path_));
-  EXPECT_EQ(Json::parse(Read(real))["subTiles"].size(), 4u);
+  EXPECT_EQ(ParseAsStellarium(Read(real))["subTiles"].size(), 4u);
   EXPECT_EQ(Read(real + ".bak"), kUserFile);
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
