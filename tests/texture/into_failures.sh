@@ -155,14 +155,15 @@ if [[ $(id -u) -eq 0 ]]; then
   fi
 fi
 
-# 7. Killed while it writes: SIGXFSZ at the limit ends the program with its
-# temporary written in part. The file is whole, and the next run leaves
-# nothing behind.
+# 7. Killed while it writes: SIGXFSZ at the limit ends the texture job's
+# own program (the converter only reports its end) with its temporary
+# written in part. The file is whole, and the next run leaves nothing
+# behind.
 mkdir "$work/killed"
 make_file "$work/killed/textures.json"
 cp "$work/killed/textures.json" "$work/expected-killed"
 code=0
-bash -c 'ulimit -f "$1"; shift; exec "$0" "$@"' "$convert" "$limit" "${args[@]}" --into "$work/killed/textures.json" \
+bash -c 'ulimit -f "$1"; shift; exec "$0" "$@"' "$ORVESSA_TEXTURE_TOOL" "$limit" "${args[@]:1}" --into "$work/killed/textures.json" \
   2> /dev/null || code=$?
 if ((code <= 128)) || ! cmp -s "$work/killed/textures.json" "$work/expected-killed"; then
   echo "FAIL killed writer: exit $code, or textures.json changed"

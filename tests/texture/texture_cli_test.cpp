@@ -300,7 +300,7 @@ TEST_F(StellariumFoldersTest, InstallCopiesThePictureAndKeepsStellariumsOwnByRef
   const ProgramRun again = Install({"--json"});
   EXPECT_EQ(again.err, "");
   ASSERT_EQ(again.code, kOk);
-  const Json said = Json::parse(again.out);
+  const Json said = Json::parse(again.out)["install"];
   EXPECT_EQ(said["picture"], picture);
   EXPECT_EQ(said["imageUrl"], "orvessa-my_m42.png");
   EXPECT_EQ(said["texturesFile"], UserFile());
