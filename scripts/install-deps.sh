@@ -39,6 +39,8 @@ declare -A group=(
 # draws it under Xvfb, and Pillow that reads the pictures and its
 # screenshots (astropy reprojects the picture onto its view).
 group[test]+=" stellarium libgl1-mesa-dri python3-pil"
+# orca: the screen reader whose speech the screen reader test checks.
+group[test]+=" orca"
 
 # `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
 # for a Debian suite (bookworm, trixie, forky) on one line and installs

@@ -1,5 +1,7 @@
 #include "ui/accessibility.h"
 
+#include "ui/spoken_change.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -111,6 +113,14 @@ void Mark(QWidget* widget, QAccessible::Role role) {
   }
 }
 
+// Runs `change` with Qt's notices to the screen reader held back.
+template <typename Change>
+void Quietly(Change change) {
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+  change();
+  QAccessible::installUpdateHandler(previous);
+}
+
 }  // namespace
 
 void AnnounceAsDialog(QWidget* window) { Mark(window, QAccessible::Dialog); }
@@ -136,14 +146,15 @@ void AnnounceChange(QLabel* label) {
   QWidget* focus = QApplication::focusWidget();
   if (focus == nullptr || focus == label || focus->window() != label->window()) return;
   const QString news = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
-  // Tells of the change itself (a description-change event).
-  focus->setAccessibleDescription(news);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  // Where Qt has them, an announcement too, which screen readers speak
-  // whatever has the focus.
-  QAccessibleAnnouncementEvent announcement(focus, news);
-  QAccessible::updateAccessibility(&announcement);
-#endif
+  // The focused control takes the news as its description, read with it
+  // when the focus comes back, and the change is spoken as it happens.
+  // Qt's own notice of it is held back: Qt 6.4 sends it without the text.
+  Describe(focus, news);
+  TellDescriptionChanged(focus);
+}
+
+void Describe(QWidget* widget, const QString& description) {
+  Quietly([&] { widget->setAccessibleDescription(description); });
 }
 
 void AnnounceAsReadOnly(QLineEdit* edit) { Mark(edit, QAccessible::EditableText); }

@@ -179,7 +179,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
       case Speech::Result: AnnounceWithText(FindControl<QLabel>(this, spoken.control), words); break;
     }
   }
-  Button7->setAccessibleDescription(SignDescription(Label3->text()));
+  Describe(Button7, SignDescription(Label3->text()));
 
   // Commands directly on the bar, no sub-items; "&" gives Alt+I and Alt+A.
   MainMenu1 = menuBar();
@@ -308,7 +308,7 @@ void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
 
 void TForm1::Button7Click(QObject*) {
   SetLabelText(Label3, Label3->text() == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"));
-  Button7->setAccessibleDescription(SignDescription(Label3->text()));
+  Describe(Button7, SignDescription(Label3->text()));
   AnnounceChange(Label3);
 }
 

@@ -269,11 +269,17 @@ class AccessibilityTest : public WindowsTestCase {
       QTest::keyClick(ok, Qt::Key_Return);
       QVERIFY(window->isHidden());
     } else {
-      // Every line, "Orvessa" and the version included, on the focused OK.
+      // "Orvessa" and the version on the focused OK; the two lines on the
+      // distribution not, since a screen reader reads those with the box
+      // (screen_reader_session.sh hears each line once), nor on the box.
       const QString told = Of(FindControl<QWidget>(window, "BitBtn1"))->text(QAccessible::Description);
-      for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+      for (const char* name : {"Label1", "Label2"}) {
         QVERIFY2(told.contains(FindControl<QLabel>(window, name)->text()), name);
       }
+      for (const char* name : {"Label3", "Label4"}) {
+        QVERIFY2(!told.contains(FindControl<QLabel>(window, name)->text()), name);
+      }
+      QVERIFY(Of(window)->text(QAccessible::Description).isEmpty());
       QAccessibleInterface* panel = Of(FindControl<QWidget>(window, "Panel1"));
       QCOMPARE(panel->role(), QAccessible::Grouping);
       QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("About Orvessa"));
