@@ -188,6 +188,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Instructions1->setObjectName(QStringLiteral("Instructions1"));
   About1 = MainMenu1->addAction(tr("&About"));
   About1->setObjectName(QStringLiteral("About1"));
+#ifdef ORVESSA_HAVE_TEXTURE
+  // Beside the two, so that keyboard and screen reader users find the
+  // Texture entry window that a drop opens.
+  Texture1 = MainMenu1->addAction(tr("&Texture\u2026"));
+  Texture1->setObjectName(QStringLiteral("Texture1"));
+#endif
 
   // The frame fits the client area and the menu bar and cannot be resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -206,7 +212,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 #ifdef ORVESSA_HAVE_TEXTURE
   // A plate solution dropped anywhere on the window opens the Texture entry window.
-  new PlateSolutionDrop(this);
+  drop_ = new PlateSolutionDrop(this);
+  ConnectHandler(Texture1, &QAction::triggered, this, &TForm1::Texture1Click);
 #endif
 
   // The first control of the Tab cycle has the focus at the first activation.
@@ -302,6 +309,20 @@ void TForm1::About1Click(QObject*) {
 void TForm1::ReleaseMenuBar() {
   QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(MainMenu1, &cancel);
+}
+
+void TForm1::Texture1Click(QObject*) {
+#ifdef ORVESSA_HAVE_TEXTURE
+  drop_->ShowTextureWindow();
+#endif
+}
+
+void TForm1::OpenFiles(const QStringList& files) {
+#ifdef ORVESSA_HAVE_TEXTURE
+  drop_->OpenFiles(files);
+#else
+  (void)files;
+#endif
 }
 
 void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }

@@ -1,11 +1,13 @@
 #include "ui/plate_solution_drop.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <array>
 
 #include "ui/application.h"
 #include "ui/texture_window.h"
@@ -23,6 +25,18 @@ bool IsPicture(const QFileInfo& file) {
   return QImageReader::supportedImageFormats().contains(file.suffix().toLower().toLatin1());
 }
 
+constexpr std::array<const char*, 3> kSolutionSuffixes{"wcs", "fits", "fit"};
+
+// A solution with the picture's base name in its folder: m42.jpg -> m42.wcs.
+QString SolutionBeside(const QFileInfo& picture) {
+  for (const char* suffix : kSolutionSuffixes) {
+    const QFileInfo candidate(picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') +
+                                                     QLatin1String(suffix)));
+    if (candidate.isFile()) return candidate.filePath();
+  }
+  return QString();
+}
+
 }  // namespace
 
 PlateSolutionDrop::PlateSolutionDrop(QWidget* window) : QObject(window), window_(window) { Watch(window); }
@@ -35,20 +49,63 @@ void PlateSolutionDrop::Watch(QWidget* window) {
   for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-PlateSolutionDrop::Dropped PlateSolutionDrop::SolutionIn(const QMimeData* data) {
-  Dropped dropped;
-  if (!data || !data->hasUrls()) return dropped;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QFileInfo file(url.toLocalFile());
-    if (dropped.solution.isEmpty() && IsSolution(file)) {
-      dropped.solution = file.filePath();
-    } else if (dropped.picture.isEmpty() && IsPicture(file)) {
-      dropped.picture = file.filePath();
+namespace {
+
+PlateSolutionDrop::Dropped Choose(const QStringList& files) {
+  PlateSolutionDrop::Dropped chosen;
+  for (const QString& name : files) {
+    const QFileInfo file(name);
+    if (chosen.solution.isEmpty() && IsSolution(file)) {
+      chosen.solution = file.filePath();
+    } else if (chosen.picture.isEmpty() && IsPicture(file)) {
+      chosen.picture = file.filePath();
     }
   }
+  return chosen;
+}
+
+}  // namespace
+
+PlateSolutionDrop::Dropped PlateSolutionDrop::SolutionIn(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  QStringList files;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  Dropped dropped = Choose(files);
   if (dropped.solution.isEmpty()) dropped.picture.clear();
   return dropped;
+}
+
+PlateSolutionDrop::Dropped PlateSolutionDrop::SolutionAmong(const QStringList& files) {
+  Dropped chosen = Choose(files);
+  if (chosen.solution.isEmpty() && !chosen.picture.isEmpty()) chosen.solution = SolutionBeside(QFileInfo(chosen.picture));
+  return chosen;
+}
+
+TTextureform& PlateSolutionDrop::Window() {
+  if (!texture_window_) {
+    texture_window_ = new TTextureform(window_);
+    // The next solution may be dropped on the Texture entry window too.
+    Watch(texture_window_);
+  }
+  return *texture_window_;
+}
+
+void PlateSolutionDrop::ShowTextureWindow() { Window().ShowBeside(window_); }
+
+void PlateSolutionDrop::OpenFiles(const QStringList& files) {
+  const Dropped chosen = SolutionAmong(files);
+  if (!chosen.solution.isEmpty()) {
+    Window().Open(chosen.solution, chosen.picture);
+  } else if (!chosen.picture.isEmpty()) {
+    if (Application* app = Application::Instance()) {
+      app->ShowError(
+          tr("%1: no plate solution of the same name beside it (.wcs, .fits or .fit).")
+              .arg(QDir::toNativeSeparators(chosen.picture))
+              .toStdString());
+    }
+  }
 }
 
 bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
@@ -72,14 +129,7 @@ bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
       QMetaObject::invokeMethod(
           this,
           [this, dropped] {
-            Application::Dispatch([&] {
-              if (!texture_window_) {
-                texture_window_ = new TTextureform(window_);
-                // The next solution may be dropped on the Texture entry window too.
-                Watch(texture_window_);
-              }
-              texture_window_->Open(dropped.solution, dropped.picture);
-            });
+            Application::Dispatch([&] { Window().Open(dropped.solution, dropped.picture); });
           },
           Qt::QueuedConnection);
       return true;

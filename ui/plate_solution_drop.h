@@ -1,12 +1,13 @@
 // Plate solutions dropped on the main window: a drag that carries a .wcs,
 // .fits or .fit file is accepted anywhere on the window (and on the Texture
 // entry window, once open), and the drop opens the Texture entry window
-// with it. Other drags (text onto an edit box)
-// pass on as before; the window's layout and menu do not change.
+// with it. Other drags (text onto an edit box) pass on as before. Files
+// given otherwise (the command line, the window's Open…) take the same way.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 class QWidget;
@@ -31,6 +32,19 @@ class PlateSolutionDrop : public QObject {
     QString picture;
   };
   static Dropped SolutionIn(const QMimeData* data);
+  // The same choice among files given by name; a picture given alone comes
+  // with the solution of its base name beside it, if there is one.
+  //   [m42.jpg] with m42.wcs beside it -> {"m42.wcs", "m42.jpg"}
+  //   [m42.jpg] alone -> {"", "m42.jpg"}
+  static Dropped SolutionAmong(const QStringList& files);
+
+  // Opens the files as a drop of them would, and reports a picture with no
+  // solution in the error display; files of other kinds are passed over.
+  //   ["m42.wcs"] -> the Texture entry window with m42's corners
+  //   ["notes.txt"] -> nothing
+  void OpenFiles(const QStringList& files);
+  // The Texture entry window, made at its first use, shown in front.
+  void ShowTextureWindow();
 
   // The Texture entry window, null before the first drop.
   TTextureform* TextureWindow() const { return texture_window_; }
@@ -41,6 +55,8 @@ class PlateSolutionDrop : public QObject {
  private:
   // Takes drags on the window and every widget in it.
   void Watch(QWidget* window);
+  // The Texture entry window, made at its first use.
+  TTextureform& Window();
 
   QWidget* window_;
   TTextureform* texture_window_ = nullptr;

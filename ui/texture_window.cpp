@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/conversions.h"
 #include "core/number_text.h"
@@ -20,7 +22,9 @@
 #include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/dialog_frame.h"
+#include "ui/first_show_centring.h"
 #include "ui/guarded_handler.h"
+#include "ui/plate_solution_drop.h"
 #include "ui/push_button.h"
 
 namespace orvessa {
@@ -36,7 +40,7 @@ constexpr FontSpec kInherit = kInheritedFont;
 
 // Corner rows 26 pixels apart inside the panel; the four boxes of a row
 // hold RA as H M S, DEC as D M S, then both in decimal degrees.
-constexpr std::array<ControlSpec, 33> kControls{{
+constexpr std::array<ControlSpec, 34> kControls{{
     // name       kind    parent    left top  w    h    caption            font       tab stop   look
     {"Label1",  Label,  nullptr,  8,   8,   84,  13,  "Plate solution:", kInherit,  -1, false, Plain},
     {"Label2",  Label,  nullptr,  96,  8,   4,   13,  "",                kInherit,  -1, false, Plain},
@@ -47,30 +51,31 @@ constexpr std::array<ControlSpec, 33> kControls{{
     {"Label6",  Label,  "Panel1", 352, 6,   60,  13,  "RA, degrees",     kInherit,  -1, false, Plain},
     {"Label7",  Label,  "Panel1", 464, 6,   60,  13,  "DEC, degrees",    kInherit,  -1, false, Plain},
     {"Label8",  Label,  "Panel1", 8,   28,  60,  13,  "Bottom left",     kInherit,  -1, false, Plain},
-    {"Edit1",   Edit,   "Panel1", 96,  24,  112, 24,  "",                kSystem11, 0,  false, ReadOnly},
-    {"Edit2",   Edit,   "Panel1", 216, 24,  128, 24,  "",                kSystem11, 1,  false, ReadOnly},
-    {"Edit3",   Edit,   "Panel1", 352, 24,  104, 24,  "",                kSystem11, 2,  false, ReadOnly},
-    {"Edit4",   Edit,   "Panel1", 464, 24,  104, 24,  "",                kSystem11, 3,  false, ReadOnly},
+    {"Edit1",   Edit,   "Panel1", 96,  24,  112, 24,  "",                kSystem11, 0,  true,  ReadOnly},
+    {"Edit2",   Edit,   "Panel1", 216, 24,  128, 24,  "",                kSystem11, 1,  true,  ReadOnly},
+    {"Edit3",   Edit,   "Panel1", 352, 24,  104, 24,  "",                kSystem11, 2,  true,  ReadOnly},
+    {"Edit4",   Edit,   "Panel1", 464, 24,  104, 24,  "",                kSystem11, 3,  true,  ReadOnly},
     {"Label9",  Label,  "Panel1", 8,   54,  60,  13,  "Bottom right",    kInherit,  -1, false, Plain},
-    {"Edit5",   Edit,   "Panel1", 96,  50,  112, 24,  "",                kSystem11, 4,  false, ReadOnly},
-    {"Edit6",   Edit,   "Panel1", 216, 50,  128, 24,  "",                kSystem11, 5,  false, ReadOnly},
-    {"Edit7",   Edit,   "Panel1", 352, 50,  104, 24,  "",                kSystem11, 6,  false, ReadOnly},
-    {"Edit8",   Edit,   "Panel1", 464, 50,  104, 24,  "",                kSystem11, 7,  false, ReadOnly},
+    {"Edit5",   Edit,   "Panel1", 96,  50,  112, 24,  "",                kSystem11, 4,  true,  ReadOnly},
+    {"Edit6",   Edit,   "Panel1", 216, 50,  128, 24,  "",                kSystem11, 5,  true,  ReadOnly},
+    {"Edit7",   Edit,   "Panel1", 352, 50,  104, 24,  "",                kSystem11, 6,  true,  ReadOnly},
+    {"Edit8",   Edit,   "Panel1", 464, 50,  104, 24,  "",                kSystem11, 7,  true,  ReadOnly},
     {"Label10", Label,  "Panel1", 8,   80,  60,  13,  "Top right",       kInherit,  -1, false, Plain},
-    {"Edit9",   Edit,   "Panel1", 96,  76,  112, 24,  "",                kSystem11, 8,  false, ReadOnly},
-    {"Edit10",  Edit,   "Panel1", 216, 76,  128, 24,  "",                kSystem11, 9,  false, ReadOnly},
-    {"Edit11",  Edit,   "Panel1", 352, 76,  104, 24,  "",                kSystem11, 10, false, ReadOnly},
-    {"Edit12",  Edit,   "Panel1", 464, 76,  104, 24,  "",                kSystem11, 11, false, ReadOnly},
+    {"Edit9",   Edit,   "Panel1", 96,  76,  112, 24,  "",                kSystem11, 8,  true,  ReadOnly},
+    {"Edit10",  Edit,   "Panel1", 216, 76,  128, 24,  "",                kSystem11, 9,  true,  ReadOnly},
+    {"Edit11",  Edit,   "Panel1", 352, 76,  104, 24,  "",                kSystem11, 10, true,  ReadOnly},
+    {"Edit12",  Edit,   "Panel1", 464, 76,  104, 24,  "",                kSystem11, 11, true,  ReadOnly},
     {"Label11", Label,  "Panel1", 8,   106, 60,  13,  "Top left",        kInherit,  -1, false, Plain},
-    {"Edit13",  Edit,   "Panel1", 96,  102, 112, 24,  "",                kSystem11, 12, false, ReadOnly},
-    {"Edit14",  Edit,   "Panel1", 216, 102, 128, 24,  "",                kSystem11, 13, false, ReadOnly},
-    {"Edit15",  Edit,   "Panel1", 352, 102, 104, 24,  "",                kSystem11, 14, false, ReadOnly},
-    {"Edit16",  Edit,   "Panel1", 464, 102, 104, 24,  "",                kSystem11, 15, false, ReadOnly},
+    {"Edit13",  Edit,   "Panel1", 96,  102, 112, 24,  "",                kSystem11, 12, true,  ReadOnly},
+    {"Edit14",  Edit,   "Panel1", 216, 102, 128, 24,  "",                kSystem11, 13, true,  ReadOnly},
+    {"Edit15",  Edit,   "Panel1", 352, 102, 104, 24,  "",                kSystem11, 14, true,  ReadOnly},
+    {"Edit16",  Edit,   "Panel1", 464, 102, 104, 24,  "",                kSystem11, 15, true,  ReadOnly},
     {"Label12", Label,  nullptr,  8,   166, 584, 28,  "",                kInherit,  -1, false, Plain},
-    {"Memo1",   Memo,   nullptr,  8,   200, 584, 190, "",                kInherit,  4, true,  Plain},
+    {"Memo1",   Memo,   nullptr,  8,   200, 584, 190, "",                kInherit,  5, true,  Plain},
     {"Button1", Button, nullptr,  8,   398, 75,  25,  "Copy",            kSystem11, 1, true,  Plain},
     {"Button2", Button, nullptr,  91,  398, 161, 25,  "Add to textures.json\u2026", kSystem11, 2, true, Plain},
-    {"BitBtn1", BitBtn, nullptr,  525, 398, 67,  25,  "OK",              kOkFont,   3, true,  Plain},
+    {"Button3", Button, nullptr,  442, 398, 75,  25,  "Open\u2026",       kSystem11, 3, true,  Plain},
+    {"BitBtn1", BitBtn, nullptr,  525, 398, 67,  25,  "OK",              kOkFont,   4, true,  Plain},
 }};
 
 // The picture's corners in the rows' order, by the texture point that
@@ -135,7 +140,11 @@ TTextureform::TTextureform(QWidget* parent) : QWidget(parent) {
   Memo1 = FindControl<QPlainTextEdit>(this, "Memo1");
   Button1 = FindControl<PushButton>(this, "Button1");
   Button2 = FindControl<PushButton>(this, "Button2");
+  Button3 = FindControl<PushButton>(this, "Button3");
   BitBtn1 = FindControl<PushButton>(this, "BitBtn1");
+  // Placed beside the main window at each showing from hidden, not centred
+  // over it (ShowBeside).
+  qDeleteAll(findChildren<FirstShowCentring*>(Qt::FindDirectChildrenOnly));
 
   // Notes may run to two lines; the entry is JSON, read best in a fixed
   // face, its long lines wrapped, and may be longer than its box.
@@ -162,8 +171,56 @@ TTextureform::TTextureform(QWidget* parent) : QWidget(parent) {
   ConnectHandler(Button1, &QPushButton::clicked, this, &TTextureform::Button1Click);
   ConnectHandler(Button2, &QPushButton::clicked, this, &TTextureform::Button2Click);
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TTextureform::BitBtn1Click);
-  // Copy is what most users come for: Enter at once copies the entry.
-  Button1->setFocus();
+  ConnectHandler(Button3, &QPushButton::clicked, this, &TTextureform::Button3Click);
+  Button3->setFocus();
+}
+
+QPoint TTextureform::PlaceBeside(const QRect& main, const QSize& outer, const QRect& screen) {
+  constexpr int kGap = 8;
+  const QPoint candidates[] = {
+      {main.right() + 1 + kGap, main.top()},
+      {main.left() - kGap - outer.width(), main.top()},
+      {main.left(), main.bottom() + 1 + kGap},
+      {main.left(), main.top() - kGap - outer.height()},
+  };
+  QPoint best;
+  qint64 least = -1;
+  for (QPoint corner : candidates) {
+    // On the screen, however much of the main window that covers.
+    corner.setX(std::clamp(corner.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width())));
+    corner.setY(std::clamp(corner.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outer.height())));
+    const QRect covered = QRect(corner, outer).intersected(main);
+    const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+    if (least < 0 || area < least) {
+      least = area;
+      best = corner;
+    }
+  }
+  return best;
+}
+
+void TTextureform::ShowBeside(QWidget* main) {
+  if (isHidden() && main != nullptr && main->screen() != nullptr) {
+    // This window's frame is the main window's kind of frame: its margins
+    // stand in for the ones the window manager is about to draw.
+    const QMargins frame(main->geometry().left() - main->frameGeometry().left(),
+                         main->geometry().top() - main->frameGeometry().top(),
+                         main->frameGeometry().right() - main->geometry().right(),
+                         main->frameGeometry().bottom() - main->geometry().bottom());
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner = PlaceBeside(main->frameGeometry(), outer, main->screen()->availableGeometry());
+    move(corner + QPoint(frame.left(), frame.top()));
+  }
+  // Each showing starts on Copy once there is an entry: Enter copies it.
+  (entry_json_.empty() ? Button3 : Button1)->setFocus();
+  ShowInFront(this);
+}
+
+void TTextureform::TakeFocusBack(QWidget* control) {
+  // The window manager gives the keyboard to the main window when a box of
+  // this window closes; it belongs here.
+  ShowInFront(this);
+  control->setFocus();
 }
 
 void TTextureform::Open(const QString& solution, const QString& picture) {
@@ -227,7 +284,7 @@ void TTextureform::Open(const QString& solution, const QString& picture) {
   entry_json_ = entry.json;
   image_url_ = imageUrl;
   solution_folder_ = QFileInfo(solution).absolutePath();
-  ShowInFront(this);
+  ShowBeside(parentWidget());
 }
 
 void TTextureform::Button1Click(QObject*) {
@@ -245,12 +302,15 @@ void TTextureform::Button2Click(QObject*) {
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilters({tr("Stellarium textures (textures.json)"), tr("JSON files (*.json)")});
   dialog.selectFile(start);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  TakeFocusBack(Button2);
+  if (!chosen) return;
   const QString file = dialog.selectedFiles().first();
 
   const texture::AddResult added = texture::AddToTexturesFile(QFile::encodeName(file).toStdString(), entry_json_);
   if (!added.ok) {
     ShowError(Native(file) + QStringLiteral(": ") + QString::fromStdString(added.error));
+    TakeFocusBack(Button2);
     return;
   }
   QString outcome = added.created    ? tr("Made %1 with the entry.").arg(Native(file))
@@ -261,5 +321,22 @@ void TTextureform::Button2Click(QObject*) {
 }
 
 void TTextureform::BitBtn1Click(QObject*) { close(); }
+
+void TTextureform::Button3Click(QObject*) {
+  QFileDialog dialog(this, tr("Open a plate solution or a picture"), solution_folder_);
+  dialog.setObjectName(QStringLiteral("OpenSolutionDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  QStringList pictures;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) pictures << QStringLiteral("*.") + QString::fromLatin1(format);
+  dialog.setNameFilters({tr("Plate solutions and pictures (*.wcs *.fits *.fit %1)").arg(pictures.join(QLatin1Char(' '))),
+                         tr("All files (*)")});
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  TakeFocusBack(Button3);
+  if (!chosen) return;
+  if (auto* drop = parentWidget() ? parentWidget()->findChild<PlateSolutionDrop*>() : nullptr) {
+    drop->OpenFiles(dialog.selectedFiles());
+  }
+  TakeFocusBack(entry_json_.empty() ? Button3 : Button1);
+}
 
 }  // namespace orvessa

@@ -250,7 +250,12 @@ class MainWindowTest : public WindowsTestCase {
     form1.hide();
     form1.show();
     QCOMPARE(form1.pos(), QPoint(10, 20));
-    QCOMPARE(Control<QMenuBar>("MainMenu1")->actions().size(), 2);
+    // Instructions and About first, in their places (a Texture… command
+    // may follow them).
+    const QList<QAction*> commands = Control<QMenuBar>("MainMenu1")->actions();
+    QVERIFY(commands.size() >= 2);
+    QCOMPARE(commands.at(0)->objectName(), QStringLiteral("Instructions1"));
+    QCOMPARE(commands.at(1)->objectName(), QStringLiteral("About1"));
   }
 
   void colours() {

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -318,6 +319,9 @@ class TextureWindowTest : public WindowsTestCase {
       QCOMPARE(tiles.at(0).toObject().value(QLatin1String("imageUrl")).toString(), QStringLiteral("other.png"));
       QCOMPARE(tiles.at(1).toObject().value(QLatin1String("imageUrl")).toString(), QStringLiteral("m.png"));
       QVERIFY(Of<QLabel>("Label12")->text().contains(time == 0 ? QLatin1String("Added") : QLatin1String("Replaced")));
+      // The keyboard is back in this window, not in the main window behind it.
+      QVERIFY(WaitForFocus(Window()));
+      QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button2"));
     }
     QVERIFY(QFile::exists(textures + QStringLiteral(".bak")));
     QVERIFY(ReadAll(textures) != before);
@@ -331,10 +335,13 @@ class TextureWindowTest : public WindowsTestCase {
     QCOMPARE(recorder_->errors.size(), 1);
     QVERIFY(recorder_->errors[0].text.startsWith(QDir::toNativeSeparators(textures) + QStringLiteral(": ")));
     QCOMPARE(ReadAll(textures), broken);
+    QVERIFY(WaitForFocus(Window()));
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button2"));
   }
 
   // A dialog frame owned by the main window; Tab runs Copy, "Add to
-  // textures.json…", OK, the entry; Escape closes nothing, OK and closing hide.
+  // textures.json…", Open…, OK, the entry and the corner boxes; Escape
+  // closes nothing, OK and closing hide.
   void frameAndKeys() {
     const QString solution = Write(QStringLiteral("k.wcs"), SolutionFile(false));
     QVERIFY(windows_->ShowMain());
@@ -349,28 +356,125 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(Of<PushButton>("Button2")->text(), QStringLiteral("Add to textures.json\u2026"));
 
-    const char* cycle[] = {"Button1", "Button2", "BitBtn1", "Memo1"};
-    for (const char* name : cycle) {
-      QCOMPARE(QApplication::focusWidget(), Of<QWidget>(name));
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Copy, "Add to textures.json…", Open…, OK, the entry, then each of
+    // the 16 corner boxes, row by row, and round to Copy.
+    QStringList cycle{"Button1", "Button2", "Button3", "BitBtn1", "Memo1"};
+    for (int box = 1; box <= 16; ++box) cycle << QStringLiteral("Edit%1").arg(box);
+    cycle << QStringLiteral("Button1");
+    for (int step = 0; step < cycle.size(); ++step) {
+      QCOMPARE(QApplication::focusWidget()->objectName(), cycle[step]);
+      if (step + 1 < cycle.size()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // Round to Copy again; the corner boxes are reached by mouse only.
-    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Memo1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Edit16"));
+    // A corner box selects its text on Tab, for Ctrl+C.
+    QCOMPARE(Of<QLineEdit>("Edit16")->selectedText(), Of<QLineEdit>("Edit16")->text());
 
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(window->isVisible());
     QTest::keyClick(Of<PushButton>("BitBtn1"), Qt::Key_Return);
     QVERIFY(!window->isVisible());
-    // A drop shows the same window again, in front.
+    // A drop shows the same window again, in front, and on Copy again.
     QVERIFY(Open({solution}));
     QCOMPARE(Window(), window);
+    QVERIFY(WaitForFocus(window));
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button1"));
     // The close box and Alt+F4 close it: hidden, kept for the next drop.
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
     QCOMPARE(Window(), window);
+  }
+
+  // The menu's third command, Alt+T, shows the window; its Open… takes a
+  // solution, or a picture with its solution beside it, as a drop would.
+  void menuAndOpen() {
+    QVERIFY(windows_->ShowMain());
+    const QList<QAction*> commands = windows_->form1.menuBar()->actions();
+    QCOMPARE(commands.size(), 3);
+    QCOMPARE(commands.at(0)->objectName(), QStringLiteral("Instructions1"));
+    QCOMPARE(commands.at(1)->objectName(), QStringLiteral("About1"));
+    QCOMPARE(commands.at(2)->text(), QStringLiteral("&Texture\u2026"));
+    QTest::keyClick(&windows_->form1, Qt::Key_T, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([this] { return Window() && Window()->isVisible(); }));
+    QVERIFY(WaitForFocus(Window()));
+    QCOMPARE(Of<PushButton>("Button3")->text(), QStringLiteral("Open\u2026"));
+
+    const QString solution = Write(QStringLiteral("o.wcs"), SolutionFile(false));
+    const QString picture = Picture(QStringLiteral("o.jpg"));
+    WhenFileDialog(picture);
+    QTest::mouseClick(Of<PushButton>("Button3"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return Of<QLabel>("Label2")->text() == QDir::toNativeSeparators(solution); }));
+    QCOMPARE(Entry().value(QLatin1String("imageUrl")).toString(), QStringLiteral("o.jpg"));
+    QVERIFY(WaitForFocus(Window()));
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button1"));
+    QVERIFY(recorder_->errors.isEmpty());
+  }
+
+  // Files given by name (the command line): a solution, a picture with its
+  // solution beside it, a picture alone (an error), other files passed over.
+  void filesByName_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("solution") << QStringList{"q.wcs"} << "q.wcs" << "";
+    QTest::newRow("picture, solution beside it") << QStringList{"q.png"} << "q.wcs" << "";
+    QTest::newRow("picture alone") << QStringList{"lone.png"} << "" << "lone.png: no plate solution";
+    QTest::newRow("other files") << QStringList{"notes.txt", "-platform"} << "" << "";
+  }
+  void filesByName() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, shown);
+    QFETCH(QString, error);
+    Write(QStringLiteral("q.wcs"), SolutionFile(false));
+    Picture(QStringLiteral("q.png"));
+    Picture(QStringLiteral("lone.png"));
+    Write(QStringLiteral("notes.txt"), "hello");
+    QStringList paths;
+    for (const QString& file : files) paths << folder_.filePath(file);
+    QVERIFY(windows_->ShowMain());
+    if (Window()) Window()->hide();
+    windows_->form1.OpenFiles(paths);
+    if (!shown.isEmpty()) {
+      QVERIFY(Window() && Window()->isVisible());
+      QCOMPARE(Of<QLabel>("Label2")->text(), QDir::toNativeSeparators(folder_.filePath(shown)));
+    } else {
+      QVERIFY(!Window() || !Window()->isVisible());
+    }
+    QCOMPARE(recorder_->errors.size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty()) QVERIFY2(recorder_->errors[0].text.contains(error), qPrintable(recorder_->errors[0].text));
+  }
+
+  // Beside the main window, on the screen: the side that covers least of
+  // it, figured here by hand for each screen.
+  void placement_data() {
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("room on the right") << QRect(272, 218, 488, 352) << QRect(0, 0, 1920, 1080) << QPoint(768, 218);
+    QTest::newRow("room on the left only") << QRect(1300, 100, 488, 352) << QRect(0, 0, 1920, 1080) << QPoint(684, 100);
+    QTest::newRow("room below only") << QRect(0, 0, 488, 352) << QRect(0, 0, 800, 900) << QPoint(0, 360);
+    // 1024×768, main centred: nowhere free. Right, pushed onto the screen,
+    // covers 340 × 352 of it, as left would; below or above 488 × 252.
+    QTest::newRow("no room: pushed onto the screen") << QRect(268, 208, 488, 352) << QRect(0, 0, 1024, 768)
+                                                     << QPoint(416, 208);
+  }
+  void placement() {
+    QFETCH(QRect, main);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, corner);
+    QCOMPARE(TTextureform::PlaceBeside(main, QSize(608, 460), screen), corner);
+  }
+
+  // On the real screen: inside it, and not over the whole main window.
+  void shownBeside() {
+    const QString solution = Write(QStringLiteral("b.wcs"), SolutionFile(false));
+    QVERIFY(windows_->ShowMain());
+    if (Window()) Window()->hide();
+    QVERIFY(Open({solution}));
+    const QRect screen = windows_->form1.screen()->availableGeometry();
+    const QRect frame = Window()->frameGeometry();
+    QVERIFY2(screen.contains(Window()->geometry()), "off the screen");
+    QVERIFY2(!frame.contains(windows_->form1.frameGeometry()), "covers the main window");
   }
 
   void screenReaderNames() {
