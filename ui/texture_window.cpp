@@ -93,6 +93,21 @@ constexpr std::array<const char*, 5> kPictureSuffixes{"png", "jpg", "jpeg", "tif
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// Four lines of the window font.
+constexpr int kNotesHeight = 56;
+
+// A note as a sentence: its first letter a capital, a full stop at its end.
+//   "the picture spans 2 degrees" -> "The picture spans 2 degrees."
+QString Sentence(QString note) {
+  note = note.trimmed();
+  if (note.isEmpty()) return note;
+  note[0] = note[0].toUpper();
+  if (!note.endsWith(QLatin1Char('.')) && !note.endsWith(QLatin1Char('!')) && !note.endsWith(QLatin1Char('?'))) {
+    note += QLatin1Char('.');
+  }
+  return note;
+}
+
 // A picture with the solution's base name in its folder: m42.wcs -> m42.png.
 QString PictureBeside(const QString& solution) {
   const QFileInfo info(solution);
@@ -146,10 +161,12 @@ TTextureform::TTextureform(QWidget* parent) : QWidget(parent) {
   // over it (ShowBeside).
   qDeleteAll(findChildren<FirstShowCentring*>(Qt::FindDirectChildrenOnly));
 
-  // Notes may run to two lines; the entry is JSON, read best in a fixed
-  // face, its long lines wrapped, and may be longer than its box.
+  // Notes may run to four lines, for the longest set of them (a mirrored,
+  // large solution without its picture); the entry is JSON, read best in a
+  // fixed face, its long lines wrapped, and may be longer than its box.
   Label12->setWordWrap(true);
-  Label12->setGeometry(8, 166, 584, 28);
+  Label12->setGeometry(8, 166, 584, kNotesHeight);
+  Memo1->setGeometry(8, 166 + kNotesHeight + 6, 584, 390 - (166 + kNotesHeight + 6));
   Label12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPixelSize(11);
@@ -216,6 +233,18 @@ void TTextureform::ShowBeside(QWidget* main) {
   ShowInFront(this);
 }
 
+void TTextureform::ShowSolutionPath(const QString& path) {
+  const int room = width() - Label2->x() - 8;
+  SetLabelText(Label2, Label2->fontMetrics().elidedText(path, Qt::ElideMiddle, room));
+  Label2->setToolTip(path);
+}
+
+void TTextureform::ShowNotes(const QStringList& notes) {
+  QStringList sentences;
+  for (const QString& note : notes) sentences << Sentence(note);
+  Label12->setText(sentences.join(QLatin1Char(' ')));
+}
+
 void TTextureform::TakeFocusBack(QWidget* control) {
   // The window manager gives the keyboard to the main window when a box of
   // this window closes; it belongs here.
@@ -267,7 +296,7 @@ void TTextureform::Open(const QString& solution, const QString& picture) {
   }
 
   QStringList notes;
-  notes << tr("%1 x %2 pixels, %3.").arg(plate.size.width).arg(plate.size.height).arg(QString::fromStdString(plate.frame));
+  notes << tr("%1 x %2 pixels, %3").arg(plate.size.width).arg(plate.size.height).arg(QString::fromStdString(plate.frame));
   if (plate.mirrored) {
     notes << tr("Mirrored picture: the texture coordinates are mirrored, so that Stellarium shows it the right way round.");
   }
@@ -278,8 +307,8 @@ void TTextureform::Open(const QString& solution, const QString& picture) {
                  .arg(imageUrl);
   }
 
-  SetLabelText(Label2, Native(solution));
-  Label12->setText(notes.join(QLatin1Char(' ')));
+  ShowSolutionPath(Native(solution));
+  ShowNotes(notes);
   Memo1->setPlainText(QString::fromStdString(entry.json));
   entry_json_ = entry.json;
   image_url_ = imageUrl;

@@ -81,6 +81,15 @@ class TTextureform : public QWidget {
   PushButton* BitBtn1;
   // Gives the keyboard back to this window after a box of its own closed.
   void TakeFocusBack(QWidget* control);
+  // The solution's path in Label2, elided in the middle to the window's
+  // width (the whole path in its tooltip):
+  //   "/home/ann/…/m42.wcs"
+  void ShowSolutionPath(const QString& path);
+  // The notes in Label12 as whole sentences, each with its capital and its
+  // full stop:
+  //   {"1000 x 800 pixels, ICRS", "the picture spans 2 degrees"}
+  //     -> "1000 x 800 pixels, ICRS. The picture spans 2 degrees."
+  void ShowNotes(const QStringList& notes);
 
   // What Open showed: the entry's text, its picture's file name, and the
   // folder of the solution (where the file dialog starts when Stellarium

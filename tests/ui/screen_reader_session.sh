@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program as a screen reader user hears it: Orca on the session's
 # accessibility bus, its speech written to its debug log (no synthesiser),
-# and the conversions done by keyboard as the help text says. After each
+# and the conversions done by keyboard as the help text says (Orca is
+# started by run_orca.py, so that sessions side by side do not stop it). After each
 # Enter on a Result button or Toggle Sign, Orca must say the new result,
 # "Error" or sign, once, before the next key; then the About box, whose
 # text it must say once.
@@ -46,7 +47,8 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" > "$work/program.log" 2>&1 &
 pids+=($!)
 wait_for 100 shown Orvessa || fail "no visible window titled Orvessa"
 touch "$work/speech"
-PYTHONPATH=$here ORVESSA_SPEECH_LOG=$work/speech orca --user-prefs "$work/orca" > "$work/orca.log" 2>&1 &
+PYTHONPATH=$here ORVESSA_SPEECH_LOG=$work/speech /usr/bin/python3 "$here/run_orca.py" --user-prefs "$work/orca" \
+  > "$work/orca.log" 2>&1 &
 pids+=($!)
 
 # What Orca said so far, one utterance a line.

@@ -477,6 +477,38 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY2(!frame.contains(windows_->form1.frameGeometry()), "covers the main window");
   }
 
+  // The notes are whole sentences that fit in their box, all of them; a
+  // long path is cut in the middle, to the window's width.
+  void notesAndPath() {
+    const QString deep = QStringLiteral("a-rather-long-folder-name-for-the-night-of-the-orion-nebula/") +
+                         QStringLiteral("another-long-folder-name-holding-the-plate-solutions-of-that-night/") +
+                         QStringLiteral("and-one-more-long-folder-name-to-be-sure");
+    QVERIFY(QDir(folder_.path()).mkpath(deep));
+    const QString solution = Write(deep + QStringLiteral("/mirrored-and-alone.wcs"), SolutionFile(true));
+    QVERIFY(windows_->ShowMain());
+    QVERIFY(Open({solution}));
+    TTextureform* window = Window();
+
+    auto* path = Of<QLabel>("Label2");
+    QCOMPARE(path->toolTip(), QDir::toNativeSeparators(solution));
+    QVERIFY2(path->text().contains(QChar(0x2026)), qPrintable(path->text()));
+    QVERIFY(path->text().startsWith(QDir::toNativeSeparators(folder_.path()).left(4)));
+    QVERIFY(path->text().endsWith(QStringLiteral("mirrored-and-alone.wcs")));
+    QVERIFY2(path->geometry().right() < window->width() - 4, "the path runs off the window");
+
+    auto* notes = Of<QLabel>("Label12");
+    const QString text = notes->text();
+    // The three notes of a mirrored solution without its picture.
+    QVERIFY(text.contains(QLatin1String("Mirrored picture")));
+    QVERIFY(text.contains(QLatin1String("rename it to your picture's file name.")));
+    QVERIFY(text.endsWith(QLatin1Char('.')));
+    const QStringList sentences = text.split(QStringLiteral(". "));
+    for (const QString& sentence : sentences) QVERIFY2(sentence.at(0).isUpper() || sentence.at(0).isDigit(), qPrintable(sentence));
+    QVERIFY2(notes->heightForWidth(notes->width()) <= notes->height(), "the notes do not fit");
+    // The entry box starts below them.
+    QVERIFY(Of<QWidget>("Memo1")->geometry().top() > notes->geometry().bottom());
+  }
+
   void screenReaderNames() {
     const QString solution = Write(QStringLiteral("a.wcs"), SolutionFile(false));
     QVERIFY(windows_->ShowMain());
