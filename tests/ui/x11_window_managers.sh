@@ -2,7 +2,8 @@
 # The windows under more than one window manager and at more than one scale,
 # on a virtual X display: under openbox the error box can no more be
 # minimised than the two dialogs, and none of the three secondary windows has
-# a task bar entry or an icon in its caption of its own; at Qt's scale 2 and
+# a task bar entry or an icon in its caption of its own, and the error box
+# is centred like the others; at Qt's scale 2 and
 # at Xft.dpi 144 the outer frames are still centred on the screen, in the
 # screen's own pixels, and the Instructions window lands 200 of them up and
 # left of the main window at scale 2; under icewm, whose task bar takes a strip of the
@@ -118,6 +119,7 @@ wait_for 50 other_window "$instructions" || fail "no error box"
 box=$(other_window "$instructions")
 wait_for 50 has_frame "$box" || fail "the error box got no frame"
 secondary "$box" "the error box" no-minimize
+centred "$box" "the error box"
 keys Return
 stop
 
