@@ -47,6 +47,13 @@ void AnnounceAsAlert(QWidget* box, const QString& spoken);
 //   AnnounceAsReadOnly(Edit9) -> role EditableText, states READ_ONLY, not EDITABLE
 void AnnounceAsReadOnly(QLineEdit* edit);
 
+// An editable edit box as a screen reader edits it: as typing does, not
+// while a modal box blocks its window, and cut at the boxes' length limit
+// with the beep.
+//   with the error box open: set the hours box's text -> nothing changes
+//   insert 5,000,000 digits into an empty box -> its first 1,048,576, a beep
+void AnnounceAsLimitedText(QLineEdit* edit);
+
 // Makes Qt ask the functions above for the interfaces of the widgets they
 // marked; the application object installs it once, before any window.
 void InstallAccessibleRoles();

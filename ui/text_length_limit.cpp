@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/accessibility.h"
 #include "ui/application.h"
 
 namespace orvessa {
@@ -126,6 +127,8 @@ void LimitTextLength(QLineEdit* edit) {
   // Texts the program sets are whole; QLineEdit alone would stop them at 32767.
   edit->setMaxLength(std::numeric_limits<int>::max());
   new LengthLimit(edit);
+  // A screen reader's edits keep the limit too.
+  AnnounceAsLimitedText(edit);
 }
 
 }  // namespace orvessa
