@@ -18,6 +18,7 @@
 #include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/first_show_centring.h"
+#include "ui/fixed_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/instructions_window.h"
 #ifdef ORVESSA_HAVE_TEXTURE
@@ -215,6 +216,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   drop_ = new PlateSolutionDrop(this);
   ConnectHandler(Texture1, &QAction::triggered, this, &TForm1::Texture1Click);
 #endif
+
+  // The fixed frame is never stretched to the screen.
+  KeepFrameNormal(this);
 
   // The first control of the Tab cycle has the focus at the first activation.
   Edit3->setFocus();

@@ -258,6 +258,19 @@ class MainWindowTest : public WindowsTestCase {
     QCOMPARE(commands.at(1)->objectName(), QStringLiteral("About1"));
   }
 
+  // A window manager's full screen or maximise (icewm's Alt+F11) does not
+  // stretch the fixed frame: it goes back to its normal state and size.
+  void neverFullScreen() {
+    QVERIFY(windows_->ShowMain());
+    QWidget& form1 = windows_->form1;
+    const QSize size = form1.size();
+    for (Qt::WindowState stretched : {Qt::WindowFullScreen, Qt::WindowMaximized}) {
+      form1.setWindowState(stretched);
+      QTRY_COMPARE(form1.windowState(), Qt::WindowNoState);
+      QCOMPARE(form1.size(), size);
+    }
+  }
+
   void colours() {
     for (const char* name : {"Label2", "Label6", "Label17", "Label18"}) {
       auto* label = Control<QLabel>(name);

@@ -8,7 +8,8 @@
 # screen's own pixels, and the Instructions window lands 200 of them up and
 # left of the main window at scale 2; under icewm, whose task bar takes a strip of the
 # screen, the windows are centred on the whole screen and keep off its task
-# bar; under xfwm4 likewise, and the About box cannot be minimised. Exit 77
+# bar, and its Alt+F11 does not make the fixed main window full screen;
+# under xfwm4 likewise, and the About box cannot be minimised. Exit 77
 # (skipped) only when the X server itself cannot be started.
 # Usage: x11_window_managers.sh PROGRAM
 set -euo pipefail
@@ -157,6 +158,20 @@ wait_for 50 work_area || fail "icewm's task bar takes no room"
 start
 centred "$main" "the main window under icewm"
 about_centred "under icewm"
+# Alt+F11, icewm's full screen: the fixed frame goes back to where it was.
+read -r _ _ main_w main_h < <(frame "$main")
+xprop -spy -id "$main" _NET_WM_STATE > "$work/states" 2> /dev/null &
+pids+=($!)
+wait_for 50 test -s "$work/states" || fail "no state of the main window"
+xdotool windowactivate --sync "$main"
+keys alt+F11
+wait_for 50 grep -q FULLSCREEN "$work/states" || fail "icewm's Alt+F11 did not reach the main window"
+normal_again() {
+  local w h
+  read -r _ _ w h < <(frame "$main")
+  ! xprop -id "$main" _NET_WM_STATE | grep -q FULLSCREEN && ((w == main_w && h == main_h))
+}
+wait_for 50 normal_again || fail "under icewm Alt+F11 left the main window full screen: $(xprop -id "$main" _NET_WM_STATE), frame $(frame "$main")"
 stop
 
 # Xfwm4 (without its compositor): the same, and no minimize for the dialog.
