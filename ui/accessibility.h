@@ -51,7 +51,7 @@ void AnnounceAsReadOnly(QLineEdit* edit);
 // while a modal box blocks its window, and cut at the boxes' length limit
 // with the beep.
 //   with the error box open: set the hours box's text -> nothing changes
-//   insert 5,000,000 digits into an empty box -> its first 1,048,576, a beep
+//   insert 5,000,000 digits into an empty box -> its first 16,384, a beep
 void AnnounceAsLimitedText(QLineEdit* edit);
 
 // Makes Qt ask the functions above for the interfaces of the widgets they

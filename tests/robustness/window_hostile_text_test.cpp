@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "ui/error_display.h"
+#include "ui/text_length_limit.h"
 #include "tests/robustness/hostile_texts.h"
 #include "tests/robustness/typing.h"
 #include "tests/ui/window_fixture.h"
@@ -81,7 +82,7 @@ class WindowHostileTextTest : public WindowsTestCase {
   void everyBoxGivesTheParseFailureOfItsText() {
     QVERIFY(windows_->ShowMain());
     for (const Box& box : Boxes()) {
-      for (const HostileText& hostile : HostileTexts()) {
+      for (const HostileText& hostile : HostileTexts(kLongestEditText)) {
         if (hostile.rightAscension != nullptr || !hostile.inEveryBox) continue;
         const QString where = QStringLiteral("%1 in %2").arg(QLatin1String(hostile.name), QLatin1String(box.edit));
         auto* edit = Control<QLineEdit>(box.edit);
@@ -117,7 +118,7 @@ class WindowHostileTextTest : public WindowsTestCase {
 
   void paddedNumbersConvertInTheBoxes() {
     QVERIFY(windows_->ShowMain());
-    for (const HostileText& hostile : HostileTexts()) {
+    for (const HostileText& hostile : HostileTexts(kLongestEditText)) {
       if (hostile.rightAscension == nullptr) continue;
       PutInto(Control<QLineEdit>("Edit1"), QString::fromStdString(hostile.text));
       QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);

@@ -596,14 +596,14 @@ class MainWindowTest : public WindowsTestCase {
     QTRY_VERIFY(windows_->aboutform().isHidden());
   }
 
-  // What of a paste a box takes: all of it up to a megabyte of text, less
+  // What of a paste a box takes: all of it up to the length limit, less
   // what it replaces; never half of a character of two units.
   void fittingPaste_data() {
     QTest::addColumn<qsizetype>("held");
     QTest::addColumn<qsizetype>("selected");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<qsizetype>("kept");
-    const qsizetype limit = 1 << 20;
+    const qsizetype limit = kLongestEditText;
     QTest::newRow("short paste, empty box") << qsizetype(0) << qsizetype(0) << QStringLiteral("123.456") << qsizetype(7);
     QTest::newRow("exactly the limit") << qsizetype(0) << qsizetype(0) << QString(limit, u'7') << limit;
     QTest::newRow("one over the limit") << qsizetype(0) << qsizetype(0) << QString(limit + 1, u'7') << limit;
@@ -622,13 +622,13 @@ class MainWindowTest : public WindowsTestCase {
     QCOMPARE(FittingPaste(held, selected, pasted), pasted.left(kept));
   }
 
-  // A paste that does not fit is cut at a megabyte, with one beep, and the
+  // A paste that does not fit is cut at the limit, with one beep, and the
   // box has it at once; a full box takes no more typing; the program's own
   // texts are not cut.
   void hugePasteIsCut() {
     QVERIFY(windows_->ShowMain());
     auto* hours = Control<QLineEdit>("Edit3");
-    const qsizetype limit = 1 << 20;
+    const qsizetype limit = kLongestEditText;
     QGuiApplication::clipboard()->setText(QString(10 * limit, u'7'));
     hours->setFocus();
     QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);
