@@ -3,6 +3,7 @@
 #include "ui/application.h"
 #include "ui/spoken_change.h"
 #include "ui/text_length_limit.h"
+#include "ui/visible_controls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -90,8 +91,9 @@ class EditBoxText : public QAccessibleWidget,
     const int length = characterCount();
     start = std::clamp(start, 0, length);
     end = std::clamp(end, start, length);
-    const QString fitting = FittingPaste(length, end - start, text);
-    if (fitting.size() < text.size()) Application::Beep();
+    const QString shown = WithVisibleControls(text);
+    const QString fitting = FittingPaste(length, end - start, shown);
+    if (fitting.size() < shown.size()) Application::Beep();
     edit()->setSelection(start, end - start);
     edit()->insert(fitting);
   }

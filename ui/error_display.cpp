@@ -13,6 +13,7 @@
 #include "ui/accessibility.h"
 #include "ui/first_show_centring.h"
 #include "ui/secondary_window_hints.h"
+#include "ui/visible_controls.h"
 
 namespace orvessa {
 
@@ -74,7 +75,7 @@ QString WithLongRunsBreakable(const QString& text) {
 }
 
 QString TextForErrorBox(const QString& text) {
-  return WithLongRunsBreakable(WithQuoteIsolated(ElidedForErrorBox(text)));
+  return WithLongRunsBreakable(WithQuoteIsolated(ElidedForErrorBox(WithVisibleControls(text))));
 }
 
 QString InLeftToRightParagraph(const QString& text) {

@@ -24,7 +24,9 @@ QString FittingPaste(qsizetype held, qsizetype selected, const QString& pasted);
 
 // Cuts what the user pastes (Ctrl+V, Shift+Insert, the middle button, the
 // context menu's Paste, a drop) or types into the box at kLongestEditText,
-// before the box takes it in, and sounds the beep when something is cut.
+// before the box takes it in, and sounds the beep when something is cut;
+// a pasted text's control characters come in as visible symbols
+// (visible_controls.h).
 // QLineEdit's own maximum length is no use here: Qt 6.4 copies the cut text
 // once per character it keeps, hours for a megabyte, and keeps an undo step
 // per character, 30 bytes each. Texts set by the program are not cut.

@@ -26,6 +26,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/push_button.h"
 #include "ui/text_length_limit.h"
+#include "ui/visible_controls.h"
 
 using namespace orvessa;
 using namespace orvessa::testing;
@@ -620,6 +621,32 @@ class MainWindowTest : public WindowsTestCase {
     QFETCH(QString, pasted);
     QFETCH(qsizetype, kept);
     QCOMPARE(FittingPaste(held, selected, pasted), pasted.left(kept));
+  }
+
+  // Control characters in a box or a message as their visible symbols,
+  // written out here from Unicode's Control Pictures block.
+  void visibleControls_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line break, tab, return") << QStringLiteral("12\n34\t5\r") << QStringLiteral("12\u240A34\u24095\u240D");
+    QTest::newRow("NUL characters") << QString(2, QChar(0)) << QStringLiteral("\u2400\u2400");
+    QTest::newRow("escape and delete") << QStringLiteral("\x1B[2J\x7F") << QStringLiteral("\u241B[2J\u2421");
+    QTest::newRow("a number") << QStringLiteral("-12.5") << QStringLiteral("-12.5");
+    QTest::newRow("no-break space and letters") << QStringLiteral("\u00A0\u00E9") << QStringLiteral("\u00A0\u00E9");
+  }
+  void visibleControls() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WithVisibleControls(text), shown);
+    // Pasted into a box, as the box keeps it.
+    QVERIFY(windows_->ShowMain());
+    auto* hours = Control<QLineEdit>("Edit3");
+    hours->clear();
+    hours->setFocus();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(hours->text(), shown);
+    hours->clear();
   }
 
   // A paste that does not fit is cut at the limit, with one beep, and the
