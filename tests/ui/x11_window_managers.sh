@@ -9,7 +9,8 @@
 # left of the main window at scale 2; under icewm, whose task bar takes a strip of the
 # screen, the windows are centred on the whole screen and keep off its task
 # bar, and its Alt+F11 does not make the fixed main window full screen;
-# under xfwm4 likewise, and the About box cannot be minimised. Exit 77
+# under xfwm4 likewise, the About box cannot be minimised, and the error
+# box is centred too. Exit 77
 # (skipped) only when the X server itself cannot be started.
 # Usage: x11_window_managers.sh PROGRAM
 set -euo pipefail
@@ -94,6 +95,20 @@ about_centred() {
   wait_for 50 has_frame "$about" || fail "the About box got no frame $1"
   centred "$about" "the About box $1"
   secondary "$about" "the About box $1" "${2:-}"
+  keys Return
+}
+
+# The error box from the keyboard: a letter in the hours box (the focus at
+# start), then its panel's Result; centred like the others ($1 says where).
+error_box_centred() {
+  xdotool windowactivate --sync "$main"
+  xdotool type x
+  keys Tab Tab Tab Return
+  wait_for 50 other_window || fail "no error box $1"
+  local box
+  box=$(other_window)
+  wait_for 50 has_frame "$box" || fail "the error box got no frame $1"
+  centred "$box" "the error box $1"
   keys Return
 }
 
@@ -184,5 +199,6 @@ wait_for 100 xfwm4_running || fail "xfwm4 did not take the display: $(cat "$work
 start
 centred "$main" "the main window under xfwm4"
 about_centred "under xfwm4" no-minimize
+error_box_centred "under xfwm4"
 stop
 echo "x11_window_managers: passed"
