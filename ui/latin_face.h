@@ -10,8 +10,10 @@
 namespace orvessa {
 
 // The family to ask for after `design` ("MS Sans Serif", "System"): under
-// fontconfig its match for Latin text, whatever the locale; the design face
-// itself where the system has it or does the substitution itself.
+// fontconfig its match for Latin text when the locale's language is written
+// in another script; the design face itself at a locale of Latin script,
+// where the system's substitute is that match already, and where the
+// system has the face or substitutes it itself.
 //   "MS Sans Serif" under ja_JP.UTF-8 with DejaVu and IPA fonts -> "DejaVu Sans"
 QString LatinFaceFor(const QString& design);
 

@@ -3,12 +3,19 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QHash>
+#include <QLocale>
 
 namespace orvessa {
 
 // Fontconfig's match for the face with English as the language, as at a
-// C locale; once per face, since every control asks.
+// C locale; once per face, since every control asks. Only where the user's
+// language is written in another script does the match depend on it: at a
+// C, English or German locale Qt's own substitute is that face already, and
+// the match (some 15 M instructions) would only slow the start.
 QString LatinFaceFor(const QString& design) {
+  static const bool latinLocale = QLocale::system().script() == QLocale::LatinScript ||
+                                  QLocale::system().language() == QLocale::C;
+  if (latinLocale) return design;
   static QHash<QString, QString> found;
   if (const auto known = found.constFind(design); known != found.constEnd()) return *known;
   QString family = design;
