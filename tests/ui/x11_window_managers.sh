@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The windows under more than one window manager and at more than one scale,
 # on a virtual X display: under openbox the error box can no more be
-# minimised than the two dialogs, and none of the three secondary windows has
-# a task bar entry or an icon in its caption of its own, and the error box
-# is centred like the others; at Qt's scale 2 and
+# minimised than the two dialogs, none of the three secondary windows has a
+# task bar entry or an icon in its caption (as pictures of the captions show,
+# under icewm too), and the error box is centred like the others; at Qt's scale 2 and
 # at Xft.dpi 144 the outer frames are still centred on the screen, in the
 # screen's own pixels, and the Instructions window lands 200 of them up and
 # left of the main window at scale 2; under icewm, whose task bar takes a strip of the
@@ -12,10 +12,10 @@
 # under xfwm4 likewise, the About box cannot be minimised, and the error
 # box is centred too. Exit 77
 # (skipped) only when the X server itself cannot be started.
-# Usage: x11_window_managers.sh PROGRAM
+# Usage: x11_window_managers.sh PROGRAM GRAB_SCREEN
 set -euo pipefail
 
-program=$1
+program=$1 grab=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 for tool in Xvfb openbox icewm xfwm4 dbus-run-session xdotool xprop xwininfo; do
@@ -71,13 +71,23 @@ other_window() {
   done
   return 1
 }
-# The secondary window: no task bar entry, no icon for its caption, and
-# with $2 set, no minimize or maximize.
+# Whether the caption of window $1, as the window manager draws it, shows
+# the program's icon: a picture of the frame, searched in the caption's
+# strip for the icon's colours (caption_icon.py).
+caption_shows_icon() {
+  local top
+  read -r _ _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  "$grab" $(frame "$1") "$work/caption.png" > /dev/null 2>&1 &&
+    /usr/bin/python3 "$root/tests/ui/caption_icon.py" "$work/caption.png" "$top" "$root/resources/orvessa.xpm" > /dev/null
+}
+# The secondary window: no task bar entry, no icon in its caption (neither
+# its own nor the main window's, which window managers lend to a window
+# without one), and with $2 set, no minimize or maximize.
 secondary() {
   local window=$1 what=$2
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
     fail "$what has a task bar entry of its own: $(xprop -id "$window" _NET_WM_STATE)"
-  xprop -id "$window" _NET_WM_ICON | grep -q 'not found' || fail "$what shows an icon in its caption"
+  ! caption_shows_icon "$window" || fail "$what shows an icon in its caption"
   if [[ ${3:-} == no-minimize ]]; then
     local actions
     actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
@@ -115,6 +125,8 @@ error_box_centred() {
 # Openbox: the three secondary windows.
 start
 xprop -id "$main" _NET_WM_ICON | grep -q 'not found' && fail "the main window has no icon"
+# The main window's caption does show it: what the search finds.
+wait_for 50 caption_shows_icon "$main" || fail "the main window's caption shows no icon under openbox"
 keys alt+i
 wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window"
 wait_for 50 has_frame "$(visible Instructions)" || fail "the Instructions window got no frame"
@@ -172,6 +184,7 @@ work_area() { xprop -root _NET_WORKAREA | grep -qv "= 0, 0, $screen_w, $screen_h
 wait_for 50 work_area || fail "icewm's task bar takes no room"
 start
 centred "$main" "the main window under icewm"
+wait_for 50 caption_shows_icon "$main" || fail "the main window's caption shows no icon under icewm"
 about_centred "under icewm"
 # Alt+F11, icewm's full screen: the fixed frame goes back to where it was.
 read -r _ _ main_w main_h < <(frame "$main")
