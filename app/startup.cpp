@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 #include <QtGlobal>
 #include <QString>
 #include <QTimer>
@@ -40,18 +43,36 @@ bool RunsOnX11ByChoiceOfItsOwn() {
 // main window makes the Instructions window and the About box at their
 // first showing. Start-up ends once the loop has taken its first turn, with
 // the main window shown.
-int CreateWindowsAndRun(Application& app, StartupMessages& startup) {
+// Files named on the command line then open as if they had been dropped on
+// the main window, once it is shown.
+int CreateWindowsAndRun(Application& app, StartupMessages& startup, const QStringList& files) {
   TForm1 form1;
   form1.show();
   QTimer::singleShot(0, &app, [&startup] { startup.End(); });
+  if (!files.isEmpty()) {
+    QTimer::singleShot(0, &form1, [&form1, files] { Application::Dispatch([&] { form1.OpenFiles(files); }); });
+  }
   return app.exec();
+}
+
+// The command line's arguments that name files: those open as if dropped
+// (a file manager's "Open with"); every other argument, Qt's own options
+// among them, is passed over.
+QStringList FilesNamed(int argc, char** argv) {
+  QStringList files;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    const QString name = QFile::decodeName(argv[i]);
+    if (QFileInfo(name).isFile()) files << name;
+  }
+  return files;
 }
 
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
   StartupMessages startup;
-  // The program takes no command line, so Qt's own options (-title,
+  // The program takes only files on its command line, so Qt's own options (-title,
   // -geometry, -platform, -style, -reverse, ...) must not take effect: Qt
   // sees the program's name only, and the platform the program picks. The
   // environment (DISPLAY, QT_QPA_PLATFORM, the locale) still applies.
@@ -69,7 +90,7 @@ int RunProgram(int argc, char** argv) {
   QObject::connect(&session, &SessionSignals::sessionEnded, &app, &QCoreApplication::quit);
 
   try {
-    return CreateWindowsAndRun(app, startup);
+    return CreateWindowsAndRun(app, startup, FilesNamed(argc, argv));
   } catch (const std::exception& error) {
     // Only creating the windows can get here; the loop's handlers are guarded.
     startup.Discard();

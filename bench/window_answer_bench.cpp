@@ -1,12 +1,15 @@
 // How soon the windows answer after a hostile text, on Qt's offscreen
-// platform: a Result click with a megabyte in its box (the error goes to a
+// platform: a key in a full box (a character deleted and typed again), a
+// Result click after a 10 MB paste into its box (the error goes to a
 // recorder), then the next click (Toggle Sign) handled; and the real error
 // box opened and closed with a megabyte quoted in its message. The window
-// tests check only that these answer; the times are here.
+// tests check only that these answer; the times are here (goals: 100 ms a
+// key, 1 s for the next click).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,12 +21,12 @@
 #include "ui/application.h"
 #include "ui/control_table.h"
 #include "ui/main_window.h"
+#include "ui/text_length_limit.h"
 
 namespace {
 
 using namespace orvessa;
 
-// The size of text a user can paste into a box in one go.
 constexpr int kMegabyte = 1 << 20;
 
 // The main window as start-up makes it, shown.
@@ -37,17 +40,46 @@ void Click(QWidget* window, const char* button) {
   QCoreApplication::processEvents();
 }
 
-// range(0): the character the megabyte is made of.
+void Key(QWidget* box, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(box, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(box, &release);
+}
+
+// range(0): the character the full box is made of (digits, NUL, Hebrew,
+// combining acute accents). Each iteration: Backspace, then the character
+// put back as a typed one is (a NUL cannot be typed), each change laid out
+// and painted; the time is for the two.
+void BM_TwoKeysInAFullBox(benchmark::State& state) {
+  Windows windows;
+  const QChar c(char16_t(state.range(0)));
+  auto* box = FindControl<QLineEdit>(&windows.form1, "Edit3");
+  box->setText(QString(kLongestEditText, c));
+  box->setFocus();
+  box->end(false);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    Key(box, Qt::Key_Backspace, QString());
+    box->repaint();
+    box->insert(QString(c));
+    box->repaint();
+  }
+  if (box->text().size() != kLongestEditText) state.SkipWithError("the box is not full");
+}
+BENCHMARK(BM_TwoKeysInAFullBox)->Arg('7')->Arg(0)->Arg(0x05D0)->Arg(0x0301)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// range(0): the character the 10 MB paste is made of.
 void BM_AnswerAfterHostileResult(benchmark::State& state) {
   Windows windows;
   int errors = 0;
   Application::Instance()->SetErrorDisplay([&errors](const QString&, const QString&) { ++errors; });
   auto* box = FindControl<QLineEdit>(&windows.form1, "Edit1");
   box->setFocus();
-  QGuiApplication::clipboard()->setText(QString(kMegabyte, QChar(char16_t(state.range(0)))));
-  box->paste();
+  QGuiApplication::clipboard()->setText(QString(10 * kMegabyte, QChar(char16_t(state.range(0)))));
+  Key(box, Qt::Key_V, QString(), Qt::ControlModifier);
   QCoreApplication::processEvents();
-  if (box->text().size() != kMegabyte) state.SkipWithError("the megabyte is not in the box");
+  if (box->text().size() != kLongestEditText) state.SkipWithError("the box does not hold what fits of the paste");
   for (auto _ : state) {
     Click(&windows.form1, "Button1");
     Click(&windows.form1, "Button7");

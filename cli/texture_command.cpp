@@ -184,6 +184,7 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Textur
       fields.shortName = request.name.value_or(fs::path(*request.image).stem().string());
       texture::EntryResult made = texture::EntryJson(corners, fields);
       if (made.json.empty()) Report(made.error);
+      else answer.Entry(url, made.json, false);
       return made.json.empty() ? std::nullopt : std::optional<std::string>(std::move(made.json));
     }, answer);
   }

@@ -25,6 +25,7 @@ jobs=${JOBS:-4}
 #   qt6-base-dev             Qt for the build machine, whose moc the cross build runs;
 #   qt6-base-dev:*           Qt for each target (Widgets, Qt Test, the offscreen platform);
 #   libxcb1-dev:*            the windows' requests to the X window manager;
+#   libfontconfig-dev:*      the Latin face for a missing design face;
 #   wcslib-dev:* libcfitsio-dev:* liberfa-dev:* nlohmann-json3-dev
 #                            the texture module's plate solutions and textures.json;
 #   googletest               GoogleTest's sources, built for each target;
@@ -33,6 +34,7 @@ jobs=${JOBS:-4}
 #   dpkg-dev ... appstream   the package's dependencies and checks.
 packages=(crossbuild-essential-arm64 crossbuild-essential-armhf cmake make
           qt6-base-dev qt6-base-dev:arm64 qt6-base-dev:armhf libxcb1-dev:arm64 libxcb1-dev:armhf
+          libfontconfig-dev:arm64 libfontconfig-dev:armhf
           pkg-config wcslib-dev:arm64 wcslib-dev:armhf libcfitsio-dev:arm64 libcfitsio-dev:armhf
           liberfa-dev:arm64 liberfa-dev:armhf nlohmann-json3-dev
           googletest qemu-user python3-astropy dpkg-dev lintian desktop-file-utils appstream)

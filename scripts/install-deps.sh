@@ -12,7 +12,7 @@
 set -euo pipefail
 
 declare -A group=(
-  [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev pkg-config wcslib-dev libcfitsio-dev liberfa-dev nlohmann-json3-dev"
+  [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev pkg-config wcslib-dev libcfitsio-dev liberfa-dev nlohmann-json3-dev"
   [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev python3-astropy at-spi2-core dbus python3-gi gir1.2-atspi-2.0 sway xwayland wtype wl-clipboard qt6-wayland x11-xkb-utils icewm xfwm4"
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip python3-astropy valgrind"
   [fuzz]="clang-14 libclang-rt-14-dev"
@@ -26,7 +26,9 @@ declare -A group=(
 # (dpkg-source unpacks it), Wine to run what is built, NSIS for the
 # installer, zip for the portable folder, GoogleTest's sources, and the
 # virtual display, keys and clipboard of the program's run under Wine.
-# libxcb1-dev: the windows' own requests to the X window manager. The test
+# libxcb1-dev: the windows' own requests to the X window manager.
+# libfontconfig-dev: the Latin face for a missing design face, asked of
+# fontconfig (which Qt runs on) as in an English-speaking setting. The test
 # group's at-spi2-core to gir1.2-atspi-2.0: the accessibility bus and the
 # reader of the X session test, which sees the windows as a screen reader
 # does.
@@ -39,6 +41,10 @@ declare -A group=(
 # draws it under Xvfb, and Pillow that reads the pictures and its
 # screenshots (astropy reprojects the picture onto its view).
 group[test]+=" stellarium libgl1-mesa-dri python3-pil"
+# orca: the screen reader whose speech the screen reader test checks;
+# fonts-ipafont-gothic: a Japanese face, which the Japanese locale's test
+# needs to show that Latin text keeps its faces.
+group[test]+=" orca fonts-ipafont-gothic"
 
 # `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
 # for a Debian suite (bookworm, trixie, forky) on one line and installs

@@ -65,12 +65,10 @@ TAboutform::TAboutform(QWidget* parent) : QWidget(parent) {
   AnnounceAsDialog(this);
   AnnounceAsGroup(Panel1, tr("About Orvessa"));
   // Screen readers read a dialog's labels of three words or more when it
-  // opens, and skip "Orvessa" and the version; OK, which has the focus,
-  // carries every line.
-  QStringList lines;
-  for (const QLabel* label : {Label1, Label2, Label3, Label4}) lines << label->text();
-  BitBtn1->setAccessibleDescription(lines.join(QStringLiteral(", ")));
-  setAccessibleDescription(BitBtn1->accessibleDescription());
+  // opens (the two lines on the distribution), and skip "Orvessa" and the
+  // version; OK, which has the focus, carries those two, so that each line
+  // is heard once. A description of the box itself would be read as well.
+  Describe(BitBtn1, Label1->text() + QStringLiteral(", ") + Label2->text());
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TAboutform::BitBtn1Click);
   BitBtn1->setFocus();

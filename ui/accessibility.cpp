@@ -1,5 +1,10 @@
 #include "ui/accessibility.h"
 
+#include "ui/application.h"
+#include "ui/spoken_change.h"
+#include "ui/text_length_limit.h"
+#include "ui/visible_controls.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -8,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace orvessa {
 
@@ -40,25 +46,56 @@ class MarkedWidget : public QAccessibleWidget {
   }
 };
 
-// A read-only QLineEdit: the text a screen reader reads and moves through,
-// with no editing.
-class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
+// A QLineEdit as a screen reader reads, moves through and edits it: a
+// read-only one with no editing; an editable one edited as the user edits
+// it, not while a modal box blocks its window, and within the length limit
+// that typing and pasting keep (text_length_limit.h), the beep included.
+class EditBoxText : public QAccessibleWidget,
+                    public QAccessibleTextInterface,
+                    public QAccessibleEditableTextInterface {
  public:
-  explicit ReadOnlyText(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+  explicit EditBoxText(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly()) {
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
     return QAccessibleWidget::interface_cast(type);
   }
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = true;
-    state.editable = false;
+    state.readOnly = edit()->isReadOnly();
+    state.editable = !edit()->isReadOnly();
+    state.selectableText = true;
     return state;
   }
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value) return edit()->text();
     return QAccessibleWidget::text(kind);
+  }
+  void setText(QAccessible::Text kind, const QString& text) override {
+    if (kind == QAccessible::Value) {
+      replaceText(0, characterCount(), text);
+    } else {
+      QAccessibleWidget::setText(kind, text);
+    }
+  }
+
+  // The editable text interface: each change replaces a range.
+  void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int start, int end, const QString& text) override {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (edit()->isReadOnly() || !edit()->isEnabled() || (modal != nullptr && modal != edit()->window())) return;
+    const int length = characterCount();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    const QString shown = WithVisibleControls(text);
+    const QString fitting = FittingPaste(length, end - start, shown);
+    if (fitting.size() < shown.size()) Application::Beep();
+    edit()->setSelection(start, end - start);
+    edit()->insert(fitting);
   }
 
   // The text interface, over the box's text, cursor and selection.
@@ -96,7 +133,7 @@ QAccessibleInterface* MarkedInterface(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   const QVariant role = object->property(kRoleProperty);
   if (!role.isValid()) return nullptr;
-  if (auto* edit = qobject_cast<QLineEdit*>(object); edit && edit->isReadOnly()) return new ReadOnlyText(edit);
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) return new EditBoxText(edit);
   return new MarkedWidget(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
 }
 
@@ -106,9 +143,17 @@ QAccessibleInterface* MarkedInterface(const QString&, QObject* object) {
 void Mark(QWidget* widget, QAccessible::Role role) {
   widget->setProperty(kRoleProperty, int(role));
   QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-  if (made && !dynamic_cast<MarkedWidget*>(made) && !dynamic_cast<ReadOnlyText*>(made)) {
+  if (made && !dynamic_cast<MarkedWidget*>(made) && !dynamic_cast<EditBoxText*>(made)) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
   }
+}
+
+// Runs `change` with Qt's notices to the screen reader held back.
+template <typename Change>
+void Quietly(Change change) {
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+  change();
+  QAccessible::installUpdateHandler(previous);
 }
 
 }  // namespace
@@ -136,17 +181,20 @@ void AnnounceChange(QLabel* label) {
   QWidget* focus = QApplication::focusWidget();
   if (focus == nullptr || focus == label || focus->window() != label->window()) return;
   const QString news = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
-  // Tells of the change itself (a description-change event).
-  focus->setAccessibleDescription(news);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  // Where Qt has them, an announcement too, which screen readers speak
-  // whatever has the focus.
-  QAccessibleAnnouncementEvent announcement(focus, news);
-  QAccessible::updateAccessibility(&announcement);
-#endif
+  // The focused control takes the news as its description, read with it
+  // when the focus comes back, and the change is spoken as it happens.
+  // Qt's own notice of it is held back: Qt 6.4 sends it without the text.
+  Describe(focus, news);
+  TellDescriptionChanged(focus);
+}
+
+void Describe(QWidget* widget, const QString& description) {
+  Quietly([&] { widget->setAccessibleDescription(description); });
 }
 
 void AnnounceAsReadOnly(QLineEdit* edit) { Mark(edit, QAccessible::EditableText); }
+
+void AnnounceAsLimitedText(QLineEdit* edit) { Mark(edit, QAccessible::EditableText); }
 
 void InstallAccessibleRoles() { QAccessible::installFactory(MarkedInterface); }
 

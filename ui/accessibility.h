@@ -25,11 +25,17 @@ void AnnounceWithText(QLabel* label, const QString& purpose);
 
 // Tells a screen reader that the label's text has changed, as it happens:
 // the control with the focus (the button just pressed) gets the label's
-// spoken text as its description, and the change is announced. Screen
-// readers speak changes of the focused control, not of a label elsewhere.
+// spoken text as its description, and that change, with its text, is
+// spoken. Screen readers speak changes of the focused control, not of a
+// label elsewhere.
 //   Enter on Button3, Label17 now "123.4542"
-//     -> Button3 described as "H M S to Decimal result: 123.4542", announced
+//     -> Button3 described as "H M S to Decimal result: 123.4542", spoken once
 void AnnounceChange(QLabel* label);
+
+// Sets what a control tells beside its name, without a notice of the
+// change: a screen reader reads it with the control, never as news.
+//   Describe(Button7, "Declination sign: +")
+void Describe(QWidget* widget, const QString& description);
 
 // A message box heard as an alert with its caption as name and `spoken` as
 // its text, instead of the text it shows with the marks for the display:
@@ -40,6 +46,13 @@ void AnnounceAsAlert(QWidget* box, const QString& spoken);
 // selection, but not editable, which Qt's own interface also claims.
 //   AnnounceAsReadOnly(Edit9) -> role EditableText, states READ_ONLY, not EDITABLE
 void AnnounceAsReadOnly(QLineEdit* edit);
+
+// An editable edit box as a screen reader edits it: as typing does, not
+// while a modal box blocks its window, and cut at the boxes' length limit
+// with the beep.
+//   with the error box open: set the hours box's text -> nothing changes
+//   insert 5,000,000 digits into an empty box -> its first 16,384, a beep
+void AnnounceAsLimitedText(QLineEdit* edit);
 
 // Makes Qt ask the functions above for the interfaces of the widgets they
 // marked; the application object installs it once, before any window.

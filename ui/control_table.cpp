@@ -14,6 +14,7 @@
 
 #include "ui/accessibility.h"
 #include "ui/artwork.h"
+#include "ui/latin_face.h"
 #include "ui/push_button.h"
 #include "ui/text_length_limit.h"
 
@@ -133,8 +134,13 @@ void AppendFocusChain(const char* parent, std::span<const ControlSpec> table,
 
 QFont FontFor(const FontSpec& requested, const QFont& inherited) {
   if (requested.face == FontFace::Inherited) return inherited;
-  QFont font(requested.face == FontFace::MsSansSerif ? QStringLiteral("MS Sans Serif")
-                                                : QStringLiteral("System"));
+  const QString design = requested.face == FontFace::MsSansSerif ? QStringLiteral("MS Sans Serif")
+                                                                 : QStringLiteral("System");
+  QFont font(design);
+  // Where the design face is missing, Latin text in the face the system
+  // gives for it in English, also under a Japanese or Chinese locale;
+  // other scripts fall back from there as before.
+  if (const QString latin = LatinFaceFor(design); latin != design) font.setFamilies({design, latin});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(requested.pixelSize);
   font.setBold(requested.bold);

@@ -7,6 +7,7 @@
 #include "ui/artwork.h"
 #include "ui/control_table.h"
 #include "ui/first_show_centring.h"
+#include "ui/fixed_frame.h"
 #include "ui/secondary_window_hints.h"
 
 namespace orvessa {
@@ -24,6 +25,7 @@ void SetUpDialogFrame(QWidget* window, const char* name, const QString& caption,
   window->setFixedSize(client);
   window->setFont(FontFor(kWindowFont, window->font()));
   new FirstShowCentring(window);
+  KeepFrameNormal(window);
   // Installed last, so that it runs first: the window manager's frame
   // extents, asked by the centring, depend on the window's type.
   SetUpSecondaryWindowHints(window);

@@ -1,6 +1,7 @@
 #include "ui/error_display.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,9 @@
 #include <QTextBoundaryFinder>
 
 #include "ui/accessibility.h"
+#include "ui/first_show_centring.h"
 #include "ui/secondary_window_hints.h"
+#include "ui/visible_controls.h"
 
 namespace orvessa {
 
@@ -72,7 +75,7 @@ QString WithLongRunsBreakable(const QString& text) {
 }
 
 QString TextForErrorBox(const QString& text) {
-  return WithLongRunsBreakable(WithQuoteIsolated(ElidedForErrorBox(text)));
+  return WithLongRunsBreakable(WithQuoteIsolated(ElidedForErrorBox(WithVisibleControls(text))));
 }
 
 QString InLeftToRightParagraph(const QString& text) {
@@ -89,6 +92,27 @@ QString SpokenErrorText(const QString& text) {
   return spoken;
 }
 
+namespace {
+
+// Fixes a window's size at its showing, before the filters installed before
+// this one see the show event: the size the window has then, which is the
+// one QMessageBox fixes afterwards.
+class FixedSizeAtShow : public QObject {
+ public:
+  explicit FixedSizeAtShow(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Show) window_->setFixedSize(window_->size());
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
 void ShowErrorBox(const QString& caption, const QString& text) {
   // Owned by the active window, if any, so that it stays in front of it.
   const QString shown = InLeftToRightParagraph(TextForErrorBox(text));
@@ -100,6 +124,11 @@ void ShowErrorBox(const QString& caption, const QString& text) {
   const QString spoken = SpokenErrorText(shown);
   AnnounceAsAlert(&box, spoken);
   if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(spoken);
+  // Its frame centred on the screen as the other windows' are, not Qt's
+  // inside centred on the owner's; the window manager tells the frame of a
+  // box of fixed size, which QMessageBox makes it only after the centring.
+  new FirstShowCentring(&box);
+  new FixedSizeAtShow(&box);
   SetUpSecondaryWindowHints(&box);
   box.setWindowModality(Qt::ApplicationModal);
   // The Instructions window stays on top of the other windows; the box,

@@ -53,7 +53,9 @@ inline constexpr int kLongestUnbrokenRun = 20;
 //   "'" + 300 "x" + "' is ..." -> "'\u200Bx\u200Bx ... x\u200B'\u200B is ..."
 QString WithLongRunsBreakable(const QString& text);
 
-// All of the above in order: the text the error box shows.
+// The text the error box shows: its control characters as visible symbols
+// (visible_controls.h), so that "12\n34" stays on one line, then all of the
+// above in order.
 QString TextForErrorBox(const QString& text);
 
 // The box's sentence reads left to right whatever the quoted text holds: a

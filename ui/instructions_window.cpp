@@ -10,6 +10,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/push_button.h"
+#include "ui/window_manager.h"
 
 namespace orvessa {
 
@@ -125,7 +126,13 @@ void TForm2::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void TForm2::ShowInFront() { orvessa::ShowInFront(this); }
+void TForm2::ShowInFront() {
+  // Where the desktop raises only windows being mapped (sway), the shown
+  // window is mapped anew: a request to activate it would only mark it
+  // urgent behind the main window, and the keys would go nowhere.
+  if (isVisible() && !isActiveWindow() && wm::RaisesOnlyNewWindows()) hide();
+  orvessa::ShowInFront(this);
+}
 
 void TForm2::BitBtn1Click(QObject*) { close(); }
 

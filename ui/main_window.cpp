@@ -18,6 +18,7 @@
 #include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/first_show_centring.h"
+#include "ui/fixed_frame.h"
 #include "ui/guarded_handler.h"
 #include "ui/instructions_window.h"
 #ifdef ORVESSA_HAVE_TEXTURE
@@ -179,7 +180,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
       case Speech::Result: AnnounceWithText(FindControl<QLabel>(this, spoken.control), words); break;
     }
   }
-  Button7->setAccessibleDescription(SignDescription(Label3->text()));
+  Describe(Button7, SignDescription(Label3->text()));
 
   // Commands directly on the bar, no sub-items; "&" gives Alt+I and Alt+A.
   MainMenu1 = menuBar();
@@ -188,6 +189,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Instructions1->setObjectName(QStringLiteral("Instructions1"));
   About1 = MainMenu1->addAction(tr("&About"));
   About1->setObjectName(QStringLiteral("About1"));
+#ifdef ORVESSA_HAVE_TEXTURE
+  // Beside the two, so that keyboard and screen reader users find the
+  // Texture entry window that a drop opens.
+  Texture1 = MainMenu1->addAction(tr("&Texture\u2026"));
+  Texture1->setObjectName(QStringLiteral("Texture1"));
+#endif
 
   // The frame fits the client area and the menu bar and cannot be resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -206,8 +213,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 #ifdef ORVESSA_HAVE_TEXTURE
   // A plate solution dropped anywhere on the window opens the Texture entry window.
-  new PlateSolutionDrop(this);
+  drop_ = new PlateSolutionDrop(this);
+  ConnectHandler(Texture1, &QAction::triggered, this, &TForm1::Texture1Click);
 #endif
+
+  // The fixed frame is never stretched to the screen.
+  KeepFrameNormal(this);
 
   // The first control of the Tab cycle has the focus at the first activation.
   Edit3->setFocus();
@@ -304,11 +315,25 @@ void TForm1::ReleaseMenuBar() {
   QCoreApplication::sendEvent(MainMenu1, &cancel);
 }
 
+void TForm1::Texture1Click(QObject*) {
+#ifdef ORVESSA_HAVE_TEXTURE
+  drop_->ShowTextureWindow();
+#endif
+}
+
+void TForm1::OpenFiles(const QStringList& files) {
+#ifdef ORVESSA_HAVE_TEXTURE
+  drop_->OpenFiles(files);
+#else
+  (void)files;
+#endif
+}
+
 void TForm1::FormActivate(QObject*) { instructions_shown_ = false; }
 
 void TForm1::Button7Click(QObject*) {
   SetLabelText(Label3, Label3->text() == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"));
-  Button7->setAccessibleDescription(SignDescription(Label3->text()));
+  Describe(Button7, SignDescription(Label3->text()));
   AnnounceChange(Label3);
 }
 

@@ -4,6 +4,8 @@
 // conversion core and write the texts that come back.
 #pragma once
 
+#include <QStringList>
+
 #include <QMainWindow>
 #include <span>
 
@@ -18,6 +20,8 @@ class QMenuBar;
 class QWindow;
 
 namespace orvessa {
+
+class PlateSolutionDrop;
 
 class PushButton;
 class TAboutform;
@@ -66,6 +70,11 @@ class TForm1 : public QMainWindow {
   void Instructions1Click(QObject* Sender);
   // Shows the About box modally.
   void About1Click(QObject* Sender);
+  // Shows the Texture entry window, where Open… takes a plate solution.
+  void Texture1Click(QObject* Sender);
+  // Opens plate solutions and pictures as if they were dropped on the
+  // window (the command line's files); other files are passed over.
+  void OpenFiles(const QStringList& files);
   // Runs when this window becomes the program's focused window.
   void FormActivate(QObject* Sender);
   // Flips the sign label Label3 between "+" and "-".
@@ -106,6 +115,9 @@ class TForm1 : public QMainWindow {
   QMenuBar* MainMenu1;
   QAction* Instructions1;
   QAction* About1;
+  // Null when the program is built without its texture module.
+  QAction* Texture1 = nullptr;
+  PlateSolutionDrop* drop_ = nullptr;
   PushButton* Button7;
   QLabel* Label3;
 

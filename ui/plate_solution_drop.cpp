@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <array>
 
 #include "ui/application.h"
 #include "ui/texture_window.h"
@@ -24,6 +25,18 @@ bool IsPicture(const QFileInfo& file) {
   return QImageReader::supportedImageFormats().contains(file.suffix().toLower().toLatin1());
 }
 
+constexpr std::array<const char*, 3> kSolutionSuffixes{"wcs", "fits", "fit"};
+
+// A solution with the picture's base name in its folder: m42.jpg -> m42.wcs.
+QString SolutionBeside(const QFileInfo& picture) {
+  for (const char* suffix : kSolutionSuffixes) {
+    const QFileInfo candidate(picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') +
+                                                     QLatin1String(suffix)));
+    if (candidate.isFile()) return candidate.filePath();
+  }
+  return QString();
+}
+
 }  // namespace
 
 PlateSolutionDrop::PlateSolutionDrop(QWidget* window) : QObject(window), window_(window) { Watch(window); }
@@ -36,29 +49,58 @@ void PlateSolutionDrop::Watch(QWidget* window) {
   for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
+namespace {
+
+PlateSolutionDrop::Dropped Choose(const QStringList& files) {
+  PlateSolutionDrop::Dropped chosen;
+  for (const QString& name : files) {
+    const QFileInfo file(name);
+    if (chosen.solution.isEmpty() && IsSolution(file)) {
+      chosen.solution = file.filePath();
+    } else if (chosen.picture.isEmpty() && IsPicture(file)) {
+      chosen.picture = file.filePath();
+    }
+  }
+  return chosen;
+}
+
+}  // namespace
+
 PlateSolutionDrop::Dropped PlateSolutionDrop::SolutionIn(const QMimeData* data) {
-  Dropped dropped;
-  if (!data || !data->hasUrls()) return dropped;
+  if (!data || !data->hasUrls()) return {};
+  QStringList files;
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QFileInfo file(url.toLocalFile());
-    if (dropped.solution.isEmpty() && IsSolution(file)) {
-      dropped.solution = file.filePath();
-    } else if (dropped.picture.isEmpty() && IsPicture(file)) {
-      dropped.picture = file.filePath();
-    }
+    if (url.isLocalFile()) files << url.toLocalFile();
   }
-  if (dropped.solution.isEmpty() && !dropped.picture.isEmpty()) {
-    const QFileInfo picture(dropped.picture);
-    for (const char* suffix : {"wcs", "fits", "fit"}) {
-      const QString beside = picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') + QLatin1String(suffix));
-      if (QFileInfo(beside).isFile()) {
-        dropped.solution = beside;
-        break;
-      }
-    }
+  return SolutionAmong(files);
+}
+
+PlateSolutionDrop::Dropped PlateSolutionDrop::SolutionAmong(const QStringList& files) {
+  Dropped chosen = Choose(files);
+  if (chosen.solution.isEmpty() && !chosen.picture.isEmpty()) chosen.solution = SolutionBeside(QFileInfo(chosen.picture));
+  return chosen;
+}
+
+TTextureform& PlateSolutionDrop::Window() {
+  if (!texture_window_) {
+    texture_window_ = new TTextureform(window_);
+    // The next solution may be dropped on the Texture entry window too.
+    Watch(texture_window_);
   }
-  return dropped;
+  return *texture_window_;
+}
+
+void PlateSolutionDrop::ShowTextureWindow() { Window().ShowBeside(window_); }
+
+void PlateSolutionDrop::OpenFiles(const QStringList& files) { Open(SolutionAmong(files)); }
+
+void PlateSolutionDrop::Open(const Dropped& chosen) {
+  if (!chosen.solution.isEmpty()) {
+    Window().Open(chosen.solution, chosen.picture);
+  } else if (!chosen.picture.isEmpty()) {
+    // A picture without a solution is solved first.
+    Window().Solve(chosen.picture);
+  }
 }
 
 bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
@@ -83,18 +125,7 @@ bool PlateSolutionDrop::eventFilter(QObject*, QEvent* event) {
       QMetaObject::invokeMethod(
           this,
           [this, dropped] {
-            Application::Dispatch([&] {
-              if (!texture_window_) {
-                texture_window_ = new TTextureform(window_);
-                // The next solution may be dropped on the Texture entry window too.
-                Watch(texture_window_);
-              }
-              if (dropped.solution.isEmpty()) {
-                texture_window_->Solve(dropped.picture);
-              } else {
-                texture_window_->Open(dropped.solution, dropped.picture);
-              }
-            });
+            Application::Dispatch([&] { Open(dropped); });
           },
           Qt::QueuedConnection);
       return true;

@@ -14,14 +14,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/accessibility.h"
 #include "ui/application.h"
+#include "ui/visible_controls.h"
 
 namespace orvessa {
 
 namespace {
 
-// Inserts `text` at the cursor, cut to what fits, with the beep when cut.
-void InsertFitting(QLineEdit* edit, const QString& text) {
+// Inserts `text` at the cursor, its control characters made visible, cut
+// to what fits, with the beep when cut.
+void InsertFitting(QLineEdit* edit, const QString& given) {
+  const QString text = WithVisibleControls(given);
   const QString fitting = FittingPaste(edit->text().size(), edit->selectedText().size(), text);
   if (fitting.size() < text.size()) Application::Beep();
   if (!fitting.isEmpty() || edit->hasSelectedText()) edit->insert(fitting);
@@ -126,6 +130,8 @@ void LimitTextLength(QLineEdit* edit) {
   // Texts the program sets are whole; QLineEdit alone would stop them at 32767.
   edit->setMaxLength(std::numeric_limits<int>::max());
   new LengthLimit(edit);
+  // A screen reader's edits keep the limit too.
+  AnnounceAsLimitedText(edit);
 }
 
 }  // namespace orvessa

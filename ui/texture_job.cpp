@@ -106,6 +106,10 @@ std::optional<TextureJob::Answer> TextureJob::ReadAnswer(const QByteArray& json,
     return std::nullopt;
   }
   answer.into = top.value(QLatin1String("into")).toObject().value(QLatin1String("outcome")).toString();
+  const QJsonObject install = top.value(QLatin1String("install")).toObject();
+  answer.installedPicture = install.value(QLatin1String("picture")).toString();
+  answer.installedInto = install.value(QLatin1String("texturesFile")).toString();
+  answer.installCreated = install.value(QLatin1String("created")).toBool();
   for (const QJsonValue& warning : top.value(QLatin1String("warnings")).toArray()) {
     if (warning.isString()) answer.warnings.push_back(warning.toString());
   }

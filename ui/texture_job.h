@@ -50,6 +50,10 @@ class TextureJob : public QObject {
     QString imageUrl;
     QString entry;      // the textures.json entry's text
     QString into;       // with --into: "created", "added" or "replaced"
+    // With --install: where the picture went, the user's textures.json that
+    // names it, and whether that file was made new.
+    QString installedPicture, installedInto;
+    bool installCreated = false;
     QString solutionFile;  // the solution read (or the solver's, with --solve)
     std::vector<QString> warnings;
   };

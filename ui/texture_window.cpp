@@ -9,14 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/conversions.h"
 #include "core/number_text.h"
 #include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/dialog_frame.h"
+#include "ui/first_show_centring.h"
 #include "ui/guarded_handler.h"
+#include "ui/plate_solution_drop.h"
 #include "ui/push_button.h"
 #include "ui/solve_window.h"
 
@@ -33,7 +37,7 @@ constexpr FontSpec kInherit = kInheritedFont;
 
 // Corner rows 26 pixels apart inside the panel; the four boxes of a row
 // hold RA as H M S, DEC as D M S, then both in decimal degrees.
-constexpr std::array<ControlSpec, 33> kControls{{
+constexpr std::array<ControlSpec, 34> kControls{{
     // name       kind    parent    left top  w    h    caption            font       tab stop   look
     {"Label1",  Label,  nullptr,  8,   8,   84,  13,  "Plate solution:", kInherit,  -1, false, Plain},
     {"Label2",  Label,  nullptr,  96,  8,   4,   13,  "",                kInherit,  -1, false, Plain},
@@ -44,30 +48,31 @@ constexpr std::array<ControlSpec, 33> kControls{{
     {"Label6",  Label,  "Panel1", 352, 6,   60,  13,  "RA, degrees",     kInherit,  -1, false, Plain},
     {"Label7",  Label,  "Panel1", 464, 6,   60,  13,  "DEC, degrees",    kInherit,  -1, false, Plain},
     {"Label8",  Label,  "Panel1", 8,   28,  60,  13,  "Bottom left",     kInherit,  -1, false, Plain},
-    {"Edit1",   Edit,   "Panel1", 96,  24,  112, 24,  "",                kSystem11, 0,  false, ReadOnly},
-    {"Edit2",   Edit,   "Panel1", 216, 24,  128, 24,  "",                kSystem11, 1,  false, ReadOnly},
-    {"Edit3",   Edit,   "Panel1", 352, 24,  104, 24,  "",                kSystem11, 2,  false, ReadOnly},
-    {"Edit4",   Edit,   "Panel1", 464, 24,  104, 24,  "",                kSystem11, 3,  false, ReadOnly},
+    {"Edit1",   Edit,   "Panel1", 96,  24,  112, 24,  "",                kSystem11, 0,  true,  ReadOnly},
+    {"Edit2",   Edit,   "Panel1", 216, 24,  128, 24,  "",                kSystem11, 1,  true,  ReadOnly},
+    {"Edit3",   Edit,   "Panel1", 352, 24,  104, 24,  "",                kSystem11, 2,  true,  ReadOnly},
+    {"Edit4",   Edit,   "Panel1", 464, 24,  104, 24,  "",                kSystem11, 3,  true,  ReadOnly},
     {"Label9",  Label,  "Panel1", 8,   54,  60,  13,  "Bottom right",    kInherit,  -1, false, Plain},
-    {"Edit5",   Edit,   "Panel1", 96,  50,  112, 24,  "",                kSystem11, 4,  false, ReadOnly},
-    {"Edit6",   Edit,   "Panel1", 216, 50,  128, 24,  "",                kSystem11, 5,  false, ReadOnly},
-    {"Edit7",   Edit,   "Panel1", 352, 50,  104, 24,  "",                kSystem11, 6,  false, ReadOnly},
-    {"Edit8",   Edit,   "Panel1", 464, 50,  104, 24,  "",                kSystem11, 7,  false, ReadOnly},
+    {"Edit5",   Edit,   "Panel1", 96,  50,  112, 24,  "",                kSystem11, 4,  true,  ReadOnly},
+    {"Edit6",   Edit,   "Panel1", 216, 50,  128, 24,  "",                kSystem11, 5,  true,  ReadOnly},
+    {"Edit7",   Edit,   "Panel1", 352, 50,  104, 24,  "",                kSystem11, 6,  true,  ReadOnly},
+    {"Edit8",   Edit,   "Panel1", 464, 50,  104, 24,  "",                kSystem11, 7,  true,  ReadOnly},
     {"Label10", Label,  "Panel1", 8,   80,  60,  13,  "Top right",       kInherit,  -1, false, Plain},
-    {"Edit9",   Edit,   "Panel1", 96,  76,  112, 24,  "",                kSystem11, 8,  false, ReadOnly},
-    {"Edit10",  Edit,   "Panel1", 216, 76,  128, 24,  "",                kSystem11, 9,  false, ReadOnly},
-    {"Edit11",  Edit,   "Panel1", 352, 76,  104, 24,  "",                kSystem11, 10, false, ReadOnly},
-    {"Edit12",  Edit,   "Panel1", 464, 76,  104, 24,  "",                kSystem11, 11, false, ReadOnly},
+    {"Edit9",   Edit,   "Panel1", 96,  76,  112, 24,  "",                kSystem11, 8,  true,  ReadOnly},
+    {"Edit10",  Edit,   "Panel1", 216, 76,  128, 24,  "",                kSystem11, 9,  true,  ReadOnly},
+    {"Edit11",  Edit,   "Panel1", 352, 76,  104, 24,  "",                kSystem11, 10, true,  ReadOnly},
+    {"Edit12",  Edit,   "Panel1", 464, 76,  104, 24,  "",                kSystem11, 11, true,  ReadOnly},
     {"Label11", Label,  "Panel1", 8,   106, 60,  13,  "Top left",        kInherit,  -1, false, Plain},
-    {"Edit13",  Edit,   "Panel1", 96,  102, 112, 24,  "",                kSystem11, 12, false, ReadOnly},
-    {"Edit14",  Edit,   "Panel1", 216, 102, 128, 24,  "",                kSystem11, 13, false, ReadOnly},
-    {"Edit15",  Edit,   "Panel1", 352, 102, 104, 24,  "",                kSystem11, 14, false, ReadOnly},
-    {"Edit16",  Edit,   "Panel1", 464, 102, 104, 24,  "",                kSystem11, 15, false, ReadOnly},
+    {"Edit13",  Edit,   "Panel1", 96,  102, 112, 24,  "",                kSystem11, 12, true,  ReadOnly},
+    {"Edit14",  Edit,   "Panel1", 216, 102, 128, 24,  "",                kSystem11, 13, true,  ReadOnly},
+    {"Edit15",  Edit,   "Panel1", 352, 102, 104, 24,  "",                kSystem11, 14, true,  ReadOnly},
+    {"Edit16",  Edit,   "Panel1", 464, 102, 104, 24,  "",                kSystem11, 15, true,  ReadOnly},
     {"Label12", Label,  nullptr,  8,   166, 584, 28,  "",                kInherit,  -1, false, Plain},
-    {"Memo1",   Memo,   nullptr,  8,   200, 584, 190, "",                kInherit,  4, true,  Plain},
+    {"Memo1",   Memo,   nullptr,  8,   200, 584, 190, "",                kInherit,  5, true,  Plain},
     {"Button1", Button, nullptr,  8,   398, 75,  25,  "Copy",            kSystem11, 1, true,  Plain},
     {"Button2", Button, nullptr,  91,  398, 161, 25,  "Add to textures.json\u2026", kSystem11, 2, true, Plain},
-    {"BitBtn1", BitBtn, nullptr,  525, 398, 67,  25,  "OK",              kOkFont,   3, true,  Plain},
+    {"Button3", Button, nullptr,  442, 398, 75,  25,  "Open\u2026",       kSystem11, 3, true,  Plain},
+    {"BitBtn1", BitBtn, nullptr,  525, 398, 67,  25,  "OK",              kOkFont,   4, true,  Plain},
 }};
 
 // The picture's corners in the rows' order, by the texture point that
@@ -84,6 +89,21 @@ constexpr std::array<const char*, 4> kColumnSpeech{
 constexpr std::array<const char*, 5> kPictureSuffixes{"png", "jpg", "jpeg", "tif", "tiff"};
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Four lines of the window font.
+constexpr int kNotesHeight = 56;
+
+// A note as a sentence: its first letter a capital, a full stop at its end.
+//   "the picture spans 2 degrees" -> "The picture spans 2 degrees."
+QString Sentence(QString note) {
+  note = note.trimmed();
+  if (note.isEmpty()) return note;
+  note[0] = note[0].toUpper();
+  if (!note.endsWith(QLatin1Char('.')) && !note.endsWith(QLatin1Char('!')) && !note.endsWith(QLatin1Char('?'))) {
+    note += QLatin1Char('.');
+  }
+  return note;
+}
 
 // A picture with the solution's base name in its folder: m42.wcs -> m42.png.
 QString PictureBeside(const QString& solution) {
@@ -132,12 +152,18 @@ TTextureform::TTextureform(QWidget* parent) : QWidget(parent) {
   Memo1 = FindControl<QPlainTextEdit>(this, "Memo1");
   Button1 = FindControl<PushButton>(this, "Button1");
   Button2 = FindControl<PushButton>(this, "Button2");
+  Button3 = FindControl<PushButton>(this, "Button3");
   BitBtn1 = FindControl<PushButton>(this, "BitBtn1");
+  // Placed beside the main window at each showing from hidden, not centred
+  // over it (ShowBeside).
+  qDeleteAll(findChildren<FirstShowCentring*>(Qt::FindDirectChildrenOnly));
 
-  // Notes may run to two lines; the entry is JSON, read best in a fixed
-  // face, its long lines wrapped, and may be longer than its box.
+  // Notes may run to four lines, for the longest set of them (a mirrored,
+  // large solution without its picture); the entry is JSON, read best in a
+  // fixed face, its long lines wrapped, and may be longer than its box.
   Label12->setWordWrap(true);
-  Label12->setGeometry(8, 166, 584, 28);
+  Label12->setGeometry(8, 166, 584, kNotesHeight);
+  Memo1->setGeometry(8, 166 + kNotesHeight + 6, 584, 390 - (166 + kNotesHeight + 6));
   Label12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPixelSize(11);
@@ -164,13 +190,77 @@ TTextureform::TTextureform(QWidget* parent) : QWidget(parent) {
   connect(add_job_, &TextureJob::Finished, this, [this](const TextureJob::Answer& answer) {
     Application::Dispatch([&] { Added(answer); });
   });
-  for (TextureJob* job : {open_job_, add_job_}) connect(job, &TextureJob::Failed, this, &ShowError);
+  connect(open_job_, &TextureJob::Failed, this, &ShowError);
+  connect(add_job_, &TextureJob::Failed, this, [this](const QString& message) {
+    ShowError(message);
+    TakeFocusBack(Button2);
+  });
 
   ConnectHandler(Button1, &QPushButton::clicked, this, &TTextureform::Button1Click);
   ConnectHandler(Button2, &QPushButton::clicked, this, &TTextureform::Button2Click);
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TTextureform::BitBtn1Click);
-  // Copy is what most users come for: Enter at once copies the entry.
-  Button1->setFocus();
+  ConnectHandler(Button3, &QPushButton::clicked, this, &TTextureform::Button3Click);
+  Button3->setFocus();
+}
+
+QPoint TTextureform::PlaceBeside(const QRect& main, const QSize& outer, const QRect& screen) {
+  constexpr int kGap = 8;
+  const QPoint candidates[] = {
+      {main.right() + 1 + kGap, main.top()},
+      {main.left() - kGap - outer.width(), main.top()},
+      {main.left(), main.bottom() + 1 + kGap},
+      {main.left(), main.top() - kGap - outer.height()},
+  };
+  QPoint best;
+  qint64 least = -1;
+  for (QPoint corner : candidates) {
+    // On the screen, however much of the main window that covers.
+    corner.setX(std::clamp(corner.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width())));
+    corner.setY(std::clamp(corner.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outer.height())));
+    const QRect covered = QRect(corner, outer).intersected(main);
+    const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+    if (least < 0 || area < least) {
+      least = area;
+      best = corner;
+    }
+  }
+  return best;
+}
+
+void TTextureform::ShowBeside(QWidget* main) {
+  if (isHidden() && main != nullptr && main->screen() != nullptr) {
+    // This window's frame is the main window's kind of frame: its margins
+    // stand in for the ones the window manager is about to draw.
+    const QMargins frame(main->geometry().left() - main->frameGeometry().left(),
+                         main->geometry().top() - main->frameGeometry().top(),
+                         main->frameGeometry().right() - main->geometry().right(),
+                         main->frameGeometry().bottom() - main->geometry().bottom());
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner = PlaceBeside(main->frameGeometry(), outer, main->screen()->availableGeometry());
+    move(corner + QPoint(frame.left(), frame.top()));
+  }
+  // Each showing starts on Copy once there is an entry: Enter copies it.
+  (entry_json_.empty() ? Button3 : Button1)->setFocus();
+  ShowInFront(this);
+}
+
+void TTextureform::ShowSolutionPath(const QString& path) {
+  const int room = width() - Label2->x() - 8;
+  SetLabelText(Label2, Label2->fontMetrics().elidedText(path, Qt::ElideMiddle, room));
+  Label2->setToolTip(path);
+}
+
+void TTextureform::ShowNotes(const QStringList& notes) {
+  QStringList sentences;
+  for (const QString& note : notes) sentences << Sentence(note);
+  Label12->setText(sentences.join(QLatin1Char(' ')));
+}
+
+void TTextureform::TakeFocusBack(QWidget* control) {
+  // The window manager gives the keyboard to the main window when a box of
+  // this window closes; it belongs here.
+  ShowInFront(this);
+  control->setFocus();
 }
 
 QStringList TTextureform::JobArguments(const QString& solution, const QString& picture, QString* folder) {
@@ -210,7 +300,7 @@ void TTextureform::Show(const TextureJob::Answer& plate) {
   }
 
   QStringList notes;
-  notes << tr("%1 x %2 pixels, %3.").arg(plate.size.width).arg(plate.size.height).arg(plate.frame);
+  notes << tr("%1 x %2 pixels, %3").arg(plate.size.width).arg(plate.size.height).arg(plate.frame);
   if (plate.mirrored) {
     notes << tr("Mirrored picture: the texture coordinates are mirrored, so that Stellarium shows it the right way round.");
   }
@@ -221,15 +311,15 @@ void TTextureform::Show(const TextureJob::Answer& plate) {
                  .arg(imageUrl);
   }
 
-  SetLabelText(Label2, Native(solution));
-  Label12->setText(notes.join(QLatin1Char(' ')));
+  ShowSolutionPath(Native(solution));
+  ShowNotes(notes);
   Memo1->setPlainText(plate.entry);
   entry_json_ = plate.entry.toStdString();
   image_url_ = imageUrl;
   solution_file_ = solution;
   picture_file_ = pictureFile;
   solution_folder_ = QFileInfo(solution).absolutePath();
-  ShowInFront(this);
+  ShowBeside(parentWidget());
 }
 
 void TTextureform::Button1Click(QObject*) {
@@ -238,6 +328,16 @@ void TTextureform::Button1Click(QObject*) {
 }
 
 void TTextureform::Button2Click(QObject*) {
+  // With the picture at hand, one step: the picture goes beside the user's
+  // own textures.json in Stellarium's folder, and its entry into that file,
+  // which includes Stellarium's own pictures.
+  if (!picture_file_.isEmpty() && QFileInfo(picture_file_).isFile()) {
+    QString folder;
+    const QStringList arguments = JobArguments(solution_file_, picture_file_, &folder);
+    added_to_.clear();
+    add_job_->Start(arguments + QStringList{QStringLiteral("--install")}, folder, Native(solution_file_));
+    return;
+  }
   const QString nebulae = StellariumNebulaeFolder();
   const QString start = (nebulae.isEmpty() ? solution_folder_ : nebulae) + QStringLiteral("/textures.json");
   QFileDialog dialog(this, tr("Add to textures.json"), start);
@@ -247,7 +347,9 @@ void TTextureform::Button2Click(QObject*) {
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilters({tr("Stellarium textures (textures.json)"), tr("JSON files (*.json)")});
   dialog.selectFile(start);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  TakeFocusBack(Button2);
+  if (!chosen) return;
   const QString file = dialog.selectedFiles().first();
 
   QString folder;
@@ -258,12 +360,20 @@ void TTextureform::Button2Click(QObject*) {
 }
 
 void TTextureform::Added(const TextureJob::Answer& answer) {
-  const QString file = added_to_;
-  const QString& imageUrl = answer.imageUrl;
-  QString outcome = answer.into == QLatin1String("created")    ? tr("Made %1 with the entry.").arg(Native(file))
-                    : answer.into == QLatin1String("replaced") ? tr("Replaced the entry for %1 in %2.").arg(imageUrl, Native(file))
-                                                               : tr("Added the entry to %1.").arg(Native(file));
-  outcome += QLatin1Char(' ') + tr("Put %1 in that folder; Ctrl+I makes Stellarium read its textures again.").arg(imageUrl);
+  QString outcome;
+  if (!answer.installedPicture.isEmpty()) {
+    outcome = tr("Put the picture at %1 and its entry in %2.").arg(Native(answer.installedPicture), Native(answer.installedInto));
+    if (answer.installCreated) outcome += QLatin1Char(' ') + tr("That file is new, and includes Stellarium's own pictures.");
+    outcome += QLatin1Char(' ') + tr("Stellarium shows it when it next starts, or at once after Ctrl+I.");
+  } else {
+    const QString file = added_to_;
+    const QString& imageUrl = answer.imageUrl;
+    outcome = answer.into == QLatin1String("created")    ? tr("Made %1 with the entry.").arg(Native(file))
+              : answer.into == QLatin1String("replaced") ? tr("Replaced the entry for %1 in %2.").arg(imageUrl, Native(file))
+                                                         : tr("Added the entry to %1.").arg(Native(file));
+    outcome += QLatin1Char(' ') + tr("Put %1 in that folder; Ctrl+I makes Stellarium read its textures again.").arg(imageUrl);
+  }
+  TakeFocusBack(Button2);
   Label12->setText(outcome);
 }
 
@@ -284,6 +394,23 @@ void TTextureform::ShowSolved(const QString& picture, const TextureJob::Answer& 
   pending_solution_ = answer.solutionFile.isEmpty() ? picture : answer.solutionFile;
   pending_picture_ = picture;
   Show(answer);
+}
+
+void TTextureform::Button3Click(QObject*) {
+  QFileDialog dialog(this, tr("Open a plate solution or a picture"), solution_folder_);
+  dialog.setObjectName(QStringLiteral("OpenSolutionDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  QStringList pictures;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) pictures << QStringLiteral("*.") + QString::fromLatin1(format);
+  dialog.setNameFilters({tr("Plate solutions and pictures (*.wcs *.fits *.fit %1)").arg(pictures.join(QLatin1Char(' '))),
+                         tr("All files (*)")});
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  TakeFocusBack(Button3);
+  if (!chosen) return;
+  if (auto* drop = parentWidget() ? parentWidget()->findChild<PlateSolutionDrop*>() : nullptr) {
+    drop->OpenFiles(dialog.selectedFiles());
+  }
+  TakeFocusBack(entry_json_.empty() ? Button3 : Button1);
 }
 
 }  // namespace orvessa

@@ -2,7 +2,8 @@
 // program's H M S and D M S texts and in decimal degrees, the Stellarium
 // textures.json entry made from them, and the buttons that copy the entry
 // or add it to a textures.json file. Opened by dropping the solution on the
-// main window; closing hides it, never destroys it.
+// main window, by the main window's Texture… command or by a file given on
+// the command line; closing hides it, never destroys it.
 #pragma once
 
 #include <QString>
@@ -48,6 +49,17 @@ class TTextureform : public QWidget {
   //   Open("/data/plain.fits", "") -> error "/data/plain.fits: no HDU has a celestial WCS"
   void Open(const QString& solution, const QString& picture);
 
+  // Shows the window in front, beside `main` (the main window) and on its
+  // screen if it is hidden, where it was if it is shown; the focus on Copy
+  // once an entry is shown, else on Open….
+  void ShowBeside(QWidget* main);
+
+  // Where the window's outer frame of size `outer` goes beside the frame
+  // `main` on the screen's free area `screen`: right of it, else left,
+  // below or above, whichever covers least of it, always on the screen.
+  //   main (272, 218, 488×352) on 1920×1080, outer 608×460 -> (768, 218)
+  static QPoint PlaceBeside(const QRect& main, const QSize& outer, const QRect& screen);
+
   // The entry's text onto the clipboard as plain text, as the main window's
   // Copy does with its corner string.
   void Button1Click(QObject* Sender);
@@ -58,6 +70,8 @@ class TTextureform : public QWidget {
   void Button2Click(QObject* Sender);
   // Closes (hides) the window.
   void BitBtn1Click(QObject* Sender);
+  // A file dialog for a plate solution or a picture, opened as if dropped.
+  void Button3Click(QObject* Sender);
 
   // A picture without a plate solution: the Solve window for it, whose
   // solved corners and entry this window then shows.
@@ -70,6 +84,7 @@ class TTextureform : public QWidget {
   QPlainTextEdit* Memo1;
   PushButton* Button1;
   PushButton* Button2;
+  PushButton* Button3;
   PushButton* BitBtn1;
   // The texture job's runs: reading a dropped solution, adding its entry.
   TextureJob* open_job_;
@@ -88,6 +103,18 @@ class TTextureform : public QWidget {
   // The arguments that read `solution` with `picture`, and the folder they
   // run in (the picture's, so that imageUrl is its file name).
   static QStringList JobArguments(const QString& solution, const QString& picture, QString* folder);
+
+  // Gives the keyboard back to this window after a box of its own closed.
+  void TakeFocusBack(QWidget* control);
+  // The solution's path in Label2, elided in the middle to the window's
+  // width (the whole path in its tooltip):
+  //   "/home/ann/…/m42.wcs"
+  void ShowSolutionPath(const QString& path);
+  // The notes in Label12 as whole sentences, each with its capital and its
+  // full stop:
+  //   {"1000 x 800 pixels, ICRS", "the picture spans 2 degrees"}
+  //     -> "1000 x 800 pixels, ICRS. The picture spans 2 degrees."
+  void ShowNotes(const QStringList& notes);
 
   // What Open showed: the entry's text, its picture's file name, and the
   // folder of the solution (where the file dialog starts when Stellarium

@@ -28,6 +28,12 @@ std::optional<QMargins> FrameExtentsBeforeMapping(QWindow* window);
 // none or it gives none, and on Windows.
 QString WindowManagerName();
 
+// Whether the desktop brings a window to the front, with the keyboard, only
+// when the window is mapped, and answers a request to activate a window
+// already shown by marking it urgent: sway, on XWayland and natively. False
+// on Windows.
+bool RaisesOnlyNewWindows();
+
 // Replaces the window's type with `types`, the preferred one first
 // ("_NET_WM_WINDOW_TYPE_DIALOG", ...); takes effect when the window is next
 // mapped. Nothing on Windows, where Qt's flags choose the frame's buttons.

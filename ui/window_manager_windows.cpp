@@ -34,4 +34,6 @@ void ShowNoIconInCaption(QWindow* window) {
 
 bool MoveFrameBeside(QWindow*, QWindow*, QPoint) { return false; }
 
+bool RaisesOnlyNewWindows() { return false; }
+
 }  // namespace orvessa::wm

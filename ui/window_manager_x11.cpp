@@ -1,6 +1,8 @@
 // The window manager under X: the requests of x11_window_manager.h.
 #include "ui/window_manager.h"
 
+#include <QtGlobal>
+
 #include "ui/x11_window_manager.h"
 
 namespace orvessa::wm {
@@ -10,6 +12,9 @@ std::optional<QMargins> FrameExtentsBeforeMapping(QWindow* window) {
 }
 
 QString WindowManagerName() { return x11::WindowManagerName(); }
+
+// Sway gives its clients its IPC socket, on the X side and natively alike.
+bool RaisesOnlyNewWindows() { return !qEnvironmentVariableIsEmpty("SWAYSOCK"); }
 
 void SetWindowTypes(QWindow* window, std::initializer_list<const char*> types) {
   x11::SetWindowTypes(window, types);

@@ -148,7 +148,27 @@ void KeepOffTaskBar(QWindow* window) {
 void ShowNoIconInCaption(QWindow* window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr || window == nullptr) return;
-  xcb_delete_property(connection, static_cast<xcb_window_t>(window->winId()), Atom(connection, "_NET_WM_ICON"));
+  const auto native = static_cast<xcb_window_t>(window->winId());
+  // Without an icon of its own a window gets its transient parent's (the
+  // main window's) from openbox and icewm. Openbox draws an icon in every
+  // caption: one all transparent leaves its place blank. Icewm draws it on
+  // the window menu's button, which goes with that decoration (the window
+  // menu itself stays, Alt+Space).
+  constexpr uint32_t kSide = 16;
+  std::vector<uint32_t> blank(2 + kSide * kSide, 0);
+  blank[0] = kSide;
+  blank[1] = kSide;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, Atom(connection, "_NET_WM_ICON"),
+                      XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(blank.size()), blank.data());
+  const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+  std::vector<uint32_t> hints = Property32(connection, native, motif, motif);
+  constexpr uint32_t kDecorations = 1u << 1;  // flags: the decorations field is set
+  constexpr uint32_t kDecorAll = 1u << 0, kDecorMenu = 1u << 4;
+  if (hints.size() >= 3 && (hints[0] & kDecorations) && !(hints[2] & kDecorAll)) {
+    hints[2] &= ~kDecorMenu;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, motif, motif, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
+  }
   xcb_flush(connection);
 }
 

@@ -40,9 +40,11 @@ void SetWindowTypes(QWindow* window, std::initializer_list<const char*> types);
 // window manager clears the state when the window is withdrawn.
 void KeepOffTaskBar(QWindow* window);
 
-// Takes the window's icon (_NET_WM_ICON) off the window manager's frame, so
-// that its caption shows none; the window keeps its icon for Qt. Qt sets the
-// property when the window is created and when its icon changes.
+// Takes the window's icon off the window manager's frame, so that its
+// caption shows none: its _NET_WM_ICON becomes an icon that is all
+// transparent, since a window without one gets its transient parent's or
+// its class's from the window manager. The window keeps its icon for Qt,
+// which sets the property when the window is created and its icon changes.
 void ShowNoIconInCaption(QWindow* window);
 
 // Moves the outer frame of `window` to `offset` (Qt's pixels) from the

@@ -1,12 +1,14 @@
-// Texts nobody types by hand, shared by the core and the window tests: a
-// megabyte of one kind or another, non-ASCII letters and signs, control
-// characters and embedded NUL bytes, each with what ParseNumber must make of
-// it. Texts are UTF-8, as the windows hand them to the core.
+// Texts nobody types by hand, shared by the core and the window tests: long
+// runs of one kind or another (a megabyte for the core, a full box for the
+// windows), non-ASCII letters and signs, control characters and embedded
+// NUL bytes, each with what ParseNumber must make of it. Texts are UTF-8,
+// as the windows hand them to the core.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
 
 namespace orvessa::testing {
 
@@ -16,26 +18,29 @@ struct HostileText {
   // Empty when the text is not a number; otherwise the value that DecimalToHMS
   // shows for it, which tells the number apart from a failure.
   const char* rightAscension;
-  // Also typed into every box of the windows. Most megabyte variants differ
-  // only for the core; in a box each costs Qt's text layout a few hundred
-  // milliseconds, so the window tests take two of them.
+  // Also typed into every box of the windows. Most of the long variants
+  // differ only for the core, so the window tests take two of them.
   bool inEveryBox = true;
 };
 
-// One megabyte, the size of text that the tests put into each box.
+// One megabyte, the length of the core's long texts.
 inline constexpr std::size_t kMegabyte = 1 << 20;
 
-inline const std::vector<HostileText>& HostileTexts() {
-  static const std::vector<HostileText> texts = {
-      {"1 MB of digits (past the extended format)", std::string(kMegabyte, '7'), nullptr},
-      {"1 MB of letters", std::string(kMegabyte, 'x'), nullptr, false},
-      {"1 MB of blanks", std::string(kMegabyte, ' '), nullptr, false},
-      {"1 MB of separators", std::string(kMegabyte, '.'), nullptr, false},
-      {"1 MB of leading zeros before 45", std::string(kMegabyte, '0') + "45", "3h 0m 0s"},
-      {"1 MB of blanks around 45", std::string(kMegabyte / 2, ' ') + "45" + std::string(kMegabyte / 2, ' '),
+// The texts, the long ones `length` bytes long (or as near as their kind
+// allows, never longer): a megabyte for the core, the longest text a box
+// takes for the windows.
+inline std::vector<HostileText> HostileTexts(std::size_t length = kMegabyte) {
+  return {
+      {"a long run of digits (past the extended format)", std::string(length, '7'), nullptr},
+      {"a long run of letters", std::string(length, 'x'), nullptr, false},
+      {"a long run of blanks", std::string(length, ' '), nullptr, false},
+      {"a long run of separators", std::string(length, '.'), nullptr, false},
+      {"a long run of leading zeros before 45", std::string(length - 2, '0') + "45", "3h 0m 0s"},
+      {"a long run of blanks around 45", std::string(length / 2 - 1, ' ') + "45" + std::string(length / 2 - 1, ' '),
        "3h 0m 0s", false},
-      {"1 MB of fraction digits (past the extended format)", "45." + std::string(kMegabyte, '0') + "1", nullptr, false},
-      {"1 MB of exponent digits", "1e" + std::string(kMegabyte, '9'), nullptr, false},
+      {"a long run of fraction digits (past the extended format)", "45." + std::string(length - 4, '0') + "1", nullptr,
+       false},
+      {"a long run of exponent digits", "1e" + std::string(length - 2, '9'), nullptr, false},
       {"e acute", "\u00E9", nullptr},
       {"number with a degree sign", "45\u00B0", nullptr},
       {"emoji", "\U0001F52D", nullptr},
@@ -57,9 +62,8 @@ inline const std::vector<HostileText>& HostileTexts() {
       {"NUL after digits", std::string("12\0", 3), nullptr},
       {"NUL between digits", std::string("1\0" "5", 3), nullptr},
       {"digits after NUL", std::string("\0" "12", 3), nullptr},
-      {"1 MB of NUL", std::string(kMegabyte, '\0'), nullptr},
+      {"a long run of NUL", std::string(length, '\0'), nullptr},
   };
-  return texts;
 }
 
 // The error message of a text that is not a number, byte for byte.

@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "ui/error_display.h"
+#include "ui/text_length_limit.h"
+#include "ui/visible_controls.h"
 #include "tests/robustness/hostile_texts.h"
 #include "tests/robustness/typing.h"
 #include "tests/ui/window_fixture.h"
@@ -67,8 +69,9 @@ void PutInto(QLineEdit* edit, const QString& text) {
   if (Typeable(text)) {
     TypeText(edit, text);
   } else {
+    // Pasted as the user pastes, through the box's length limit.
     QApplication::clipboard()->setText(text);
-    edit->paste();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
   }
 }
 
@@ -81,14 +84,16 @@ class WindowHostileTextTest : public WindowsTestCase {
   void everyBoxGivesTheParseFailureOfItsText() {
     QVERIFY(windows_->ShowMain());
     for (const Box& box : Boxes()) {
-      for (const HostileText& hostile : HostileTexts()) {
+      for (const HostileText& hostile : HostileTexts(kLongestEditText)) {
         if (hostile.rightAscension != nullptr || !hostile.inEveryBox) continue;
         const QString where = QStringLiteral("%1 in %2").arg(QLatin1String(hostile.name), QLatin1String(box.edit));
         auto* edit = Control<QLineEdit>(box.edit);
         auto* label = Control<QLabel>(box.label);
         for (const auto& [name, text] : box.others) Control<QLineEdit>(name)->setText(QString::fromLatin1(text));
         PutInto(edit, QString::fromStdString(hostile.text));
-        QVERIFY2(edit->text() == QString::fromStdString(hostile.text), qPrintable(where + " is not in the box"));
+        // As the box keeps it: its control characters as visible symbols.
+        const QString kept = WithVisibleControls(QString::fromStdString(hostile.text));
+        QVERIFY2(edit->text() == kept, qPrintable(where + " is not in the box"));
         // A result from before stays in the labels that are not emptied first.
         label->setText(QStringLiteral("12.3456"));
         const QString sign = Control<QLabel>("Label3")->text();
@@ -110,14 +115,14 @@ class WindowHostileTextTest : public WindowsTestCase {
                  qPrintable(where + ": the message is " + recorder_->errors.front().text.left(80)));
         QVERIFY2(recorder_->beeps.isEmpty(), qPrintable(where));
         QCOMPARE(label->text(), box.labelEmptiedFirst ? QString() : QStringLiteral("12.3456"));
-        QCOMPARE(edit->text(), QString::fromStdString(hostile.text));
+        QCOMPARE(edit->text(), kept);
       }
     }
   }
 
   void paddedNumbersConvertInTheBoxes() {
     QVERIFY(windows_->ShowMain());
-    for (const HostileText& hostile : HostileTexts()) {
+    for (const HostileText& hostile : HostileTexts(kLongestEditText)) {
       if (hostile.rightAscension == nullptr) continue;
       PutInto(Control<QLineEdit>("Edit1"), QString::fromStdString(hostile.text));
       QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
@@ -141,6 +146,8 @@ class WindowHostileTextTest : public WindowsTestCase {
         {"1 MB of digits", QString(kMegabyte, QLatin1Char('7'))},
         {"1 MB of blanks", QString(kMegabyte, QLatin1Char(' '))},
         {"emoji at every cut", QString::fromUtf8("\U0001F52D").repeated(kMegabyte / 2)},
+        {"line break, tab and return", QStringLiteral("12\n34\t5\r")},
+        {"NUL characters", QString(3, QChar(0))},
     };
     for (const auto& c : cases) {
       const QString message = QString::fromStdString(NotANumber(c.typed.toStdString()) + ".");
@@ -167,8 +174,14 @@ class WindowHostileTextTest : public WindowsTestCase {
       QVERIFY2(shown.isValidUtf16(), c.name);
       // Less the box's invisible marks (isolates, zero-width spaces, the direction mark).
       shown.remove(QChar(0x200B)).remove(QChar(0x2068)).remove(QChar(0x2069)).remove(QChar(0x200E));
+      // On one line: line breaks, tabs and NUL as their visible symbols
+      // (U+240A, U+2409, U+2400 ...), written out here.
+      for (QChar ch : shown) QVERIFY2(ch.unicode() >= 0x20 && ch.unicode() != 0x7F, c.name);
+      if (c.typed == QStringLiteral("12\n34\t5\r")) {
+        QCOMPARE(shown, QStringLiteral("'12\u240A34\u24095\u240D' is not a valid floating point value."));
+      }
       if (message.size() <= kErrorBoxLongestText) {
-        QCOMPARE(shown, message);
+        QCOMPARE(shown, WithVisibleControls(message));
       } else {
         QVERIFY2(shown.size() <= kErrorBoxLongestText, c.name);
         const qsizetype cut = shown.indexOf(QChar(0x2026));

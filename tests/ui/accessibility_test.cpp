@@ -20,6 +20,7 @@
 #include "ui/error_display.h"
 
 #include "tests/ui/window_fixture.h"
+#include "ui/text_length_limit.h"
 
 using namespace orvessa;
 using namespace orvessa::testing;
@@ -152,6 +153,13 @@ class AccessibilityTest : public WindowsTestCase {
         Press(MenuItem(bar, action->text().remove(QLatin1Char('&'))));
         QVERIFY(triggered.count() == 1 || triggered.wait());
       }
+      // A screen reader's edits do not reach a box either.
+      QAccessibleInterface* hours = Of(Control<QLineEdit>("Edit3"));
+      QVERIFY(hours->editableTextInterface());
+      hours->editableTextInterface()->replaceText(0, 1, QStringLiteral("99"));
+      hours->editableTextInterface()->insertText(0, QStringLiteral("7"));
+      hours->setText(QAccessible::Value, QStringLiteral("98"));
+      QCOMPARE(Control<QLineEdit>("Edit3")->text(), QStringLiteral("1"));
       QCOMPARE(sign->text(), QStringLiteral("+"));
       QCOMPARE(Control<QLabel>("Label17")->text(), QString());
       QCOMPARE(windows_->form2().pos(), instructionsAt);
@@ -219,6 +227,42 @@ class AccessibilityTest : public WindowsTestCase {
     }
   }
 
+  // A screen reader's edits keep the boxes' length limit, as a paste does:
+  // what goes past it is cut, with the beep; edits within it work as typed.
+  void screenReaderEditsKeepTheLimit() {
+    QVERIFY(windows_->ShowMain());
+    auto* box = Control<QLineEdit>("Edit3");
+    QAccessibleInterface* edit = Of(box);
+    QVERIFY(edit->editableTextInterface());
+    const struct {
+      const char* edge;
+      qsizetype held;     // digits in the box before
+      int start, end;     // the range replaced
+      qsizetype given;    // digits given
+      qsizetype after;    // digits in the box after
+      bool beep;
+    } cases[] = {
+        {"within the limit", 3, 0, 3, 5, 5, false},
+        {"5,000,000 into an empty box", 0, 0, 0, 5'000'000, kLongestEditText, true},
+        {"one more into a full box", kLongestEditText, int(kLongestEditText), int(kLongestEditText), 1, kLongestEditText, true},
+        {"replacing a full box", kLongestEditText, 0, int(kLongestEditText), 2, 2, false},
+    };
+    for (const auto& edit_case : cases) {
+      box->setText(QString(edit_case.held, u'1'));
+      const qsizetype beeps = recorder_->beeps.size();
+      edit->editableTextInterface()->replaceText(edit_case.start, edit_case.end, QString(edit_case.given, u'5'));
+      QVERIFY2(box->text().size() == edit_case.after, edit_case.edge);
+      QVERIFY2((recorder_->beeps.size() > beeps) == edit_case.beep, edit_case.edge);
+    }
+    // Setting the value as a whole goes the same way.
+    box->clear();
+    edit->setText(QAccessible::Value, QString(kLongestEditText + 9, u'5'));
+    QCOMPARE(box->text().size(), kLongestEditText);
+    edit->setText(QAccessible::Value, QStringLiteral("8"));
+    QCOMPARE(box->text(), QStringLiteral("8"));
+    box->clear();
+  }
+
   // The texture corner box is read-only text, not editable text as well;
   // its text reads as the box shows it. The other boxes stay editable.
   void cornerBoxIsReadOnlyText() {
@@ -269,11 +313,17 @@ class AccessibilityTest : public WindowsTestCase {
       QTest::keyClick(ok, Qt::Key_Return);
       QVERIFY(window->isHidden());
     } else {
-      // Every line, "Orvessa" and the version included, on the focused OK.
+      // "Orvessa" and the version on the focused OK; the two lines on the
+      // distribution not, since a screen reader reads those with the box
+      // (screen_reader_session.sh hears each line once), nor on the box.
       const QString told = Of(FindControl<QWidget>(window, "BitBtn1"))->text(QAccessible::Description);
-      for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+      for (const char* name : {"Label1", "Label2"}) {
         QVERIFY2(told.contains(FindControl<QLabel>(window, name)->text()), name);
       }
+      for (const char* name : {"Label3", "Label4"}) {
+        QVERIFY2(!told.contains(FindControl<QLabel>(window, name)->text()), name);
+      }
+      QVERIFY(Of(window)->text(QAccessible::Description).isEmpty());
       QAccessibleInterface* panel = Of(FindControl<QWidget>(window, "Panel1"));
       QCOMPARE(panel->role(), QAccessible::Grouping);
       QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("About Orvessa"));

@@ -26,6 +26,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/push_button.h"
 #include "ui/text_length_limit.h"
+#include "ui/visible_controls.h"
 
 using namespace orvessa;
 using namespace orvessa::testing;
@@ -250,7 +251,25 @@ class MainWindowTest : public WindowsTestCase {
     form1.hide();
     form1.show();
     QCOMPARE(form1.pos(), QPoint(10, 20));
-    QCOMPARE(Control<QMenuBar>("MainMenu1")->actions().size(), 2);
+    // Instructions and About first, in their places (a Texture… command
+    // may follow them).
+    const QList<QAction*> commands = Control<QMenuBar>("MainMenu1")->actions();
+    QVERIFY(commands.size() >= 2);
+    QCOMPARE(commands.at(0)->objectName(), QStringLiteral("Instructions1"));
+    QCOMPARE(commands.at(1)->objectName(), QStringLiteral("About1"));
+  }
+
+  // A window manager's full screen or maximise (icewm's Alt+F11) does not
+  // stretch the fixed frame: it goes back to its normal state and size.
+  void neverFullScreen() {
+    QVERIFY(windows_->ShowMain());
+    QWidget& form1 = windows_->form1;
+    const QSize size = form1.size();
+    for (Qt::WindowState stretched : {Qt::WindowFullScreen, Qt::WindowMaximized}) {
+      form1.setWindowState(stretched);
+      QTRY_COMPARE(form1.windowState(), Qt::WindowNoState);
+      QCOMPARE(form1.size(), size);
+    }
   }
 
   void colours() {
@@ -578,14 +597,14 @@ class MainWindowTest : public WindowsTestCase {
     QTRY_VERIFY(windows_->aboutform().isHidden());
   }
 
-  // What of a paste a box takes: all of it up to a megabyte of text, less
+  // What of a paste a box takes: all of it up to the length limit, less
   // what it replaces; never half of a character of two units.
   void fittingPaste_data() {
     QTest::addColumn<qsizetype>("held");
     QTest::addColumn<qsizetype>("selected");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<qsizetype>("kept");
-    const qsizetype limit = 1 << 20;
+    const qsizetype limit = kLongestEditText;
     QTest::newRow("short paste, empty box") << qsizetype(0) << qsizetype(0) << QStringLiteral("123.456") << qsizetype(7);
     QTest::newRow("exactly the limit") << qsizetype(0) << qsizetype(0) << QString(limit, u'7') << limit;
     QTest::newRow("one over the limit") << qsizetype(0) << qsizetype(0) << QString(limit + 1, u'7') << limit;
@@ -604,13 +623,39 @@ class MainWindowTest : public WindowsTestCase {
     QCOMPARE(FittingPaste(held, selected, pasted), pasted.left(kept));
   }
 
-  // A paste that does not fit is cut at a megabyte, with one beep, and the
+  // Control characters in a box or a message as their visible symbols,
+  // written out here from Unicode's Control Pictures block.
+  void visibleControls_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line break, tab, return") << QStringLiteral("12\n34\t5\r") << QStringLiteral("12\u240A34\u24095\u240D");
+    QTest::newRow("NUL characters") << QString(2, QChar(0)) << QStringLiteral("\u2400\u2400");
+    QTest::newRow("escape and delete") << QStringLiteral("\x1B[2J\x7F") << QStringLiteral("\u241B[2J\u2421");
+    QTest::newRow("a number") << QStringLiteral("-12.5") << QStringLiteral("-12.5");
+    QTest::newRow("no-break space and letters") << QStringLiteral("\u00A0\u00E9") << QStringLiteral("\u00A0\u00E9");
+  }
+  void visibleControls() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WithVisibleControls(text), shown);
+    // Pasted into a box, as the box keeps it.
+    QVERIFY(windows_->ShowMain());
+    auto* hours = Control<QLineEdit>("Edit3");
+    hours->clear();
+    hours->setFocus();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(hours->text(), shown);
+    hours->clear();
+  }
+
+  // A paste that does not fit is cut at the limit, with one beep, and the
   // box has it at once; a full box takes no more typing; the program's own
   // texts are not cut.
   void hugePasteIsCut() {
     QVERIFY(windows_->ShowMain());
     auto* hours = Control<QLineEdit>("Edit3");
-    const qsizetype limit = 1 << 20;
+    const qsizetype limit = kLongestEditText;
     QGuiApplication::clipboard()->setText(QString(10 * limit, u'7'));
     hours->setFocus();
     QTest::keyClick(hours, Qt::Key_V, Qt::ControlModifier);

@@ -162,7 +162,7 @@ def check_main():
 
 
 # What each dialog tells besides its controls: the Instructions window its
-# help text, the About box's OK (which has the focus) every line of the box.
+# help text, the About box's OK (which has the focus) the name and version.
 DIALOG_TELLS = {
     "Instructions": (None, "Use this program to convert Decimal to RA and DEC and vice versa."),
     "About": ("OK", "Orvessa, Version "),

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -311,16 +312,16 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY(!Window() || !Window()->isVisible());
   }
 
-  void copyAndAdd() {
+  // Without the picture at hand, Add asks for the textures.json to add to.
+  void copyAndAddWithoutThePicture() {
     const QString solution = Write(QStringLiteral("m.wcs"), SolutionFile(false));
-    const QString picture = Picture(QStringLiteral("m.png"));
     // A user's file with an entry of its own and a member the tool does not know.
     const QString textures = Write(QStringLiteral("textures.json"),
                                    R"({"shortName": "mine", "minResolution": 0.05, "mood": "kept",
                                       "subTiles": [{"imageUrl": "other.png", "worldCoords": [[[1,2],[3,4],[5,6],[7,8]]],
                                                     "textureCoords": [[[0,0],[1,0],[1,1],[0,1]]], "minResolution": 0.1}]})");
     QVERIFY(windows_->ShowMain());
-    QVERIFY(Open({solution, picture}));
+    QVERIFY(Open({solution}));
     QVERIFY(WaitForFocus(Window()));
 
     // Copy has the focus; Enter copies the whole entry.
@@ -354,6 +355,9 @@ class TextureWindowTest : public WindowsTestCase {
       QCOMPARE(tiles.size(), 2);
       QCOMPARE(tiles.at(0).toObject().value(QLatin1String("imageUrl")).toString(), QStringLiteral("other.png"));
       QCOMPARE(tiles.at(1).toObject().value(QLatin1String("imageUrl")).toString(), QStringLiteral("m.png"));
+      // The keyboard is back in this window, not in the main window behind it.
+      QVERIFY(WaitForFocus(Window()));
+      QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button2"));
     }
     QVERIFY(QFile::exists(textures + QStringLiteral(".bak")));
     QVERIFY(ReadAll(textures) != before);
@@ -367,10 +371,51 @@ class TextureWindowTest : public WindowsTestCase {
     QTRY_COMPARE_WITH_TIMEOUT(recorder_->errors.size(), 1, kJobMilliseconds);
     QVERIFY(recorder_->errors[0].text.startsWith(QDir::toNativeSeparators(textures) + QStringLiteral(": ")));
     QCOMPARE(ReadAll(textures), broken);
+    QVERIFY(WaitForFocus(Window()));
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button2"));
+  }
+
+  // With the picture at hand, Add is one step: the picture goes beside the
+  // user's own textures.json in Stellarium's folder under a name of its own,
+  // its entry into that file after Stellarium's own by reference, and the
+  // window says where it put what.
+  void addInstallsThePicture() {
+    const QString solution = Write(QStringLiteral("i.wcs"), SolutionFile(false));
+    const QString picture = Picture(QStringLiteral("i.png"));
+    const QString user = folder_.filePath(QStringLiteral("stellarium"));
+    const QString nebulae = user + QStringLiteral("/nebulae/default");
+    QVERIFY(QDir().mkpath(nebulae));
+    const QString textures = nebulae + QStringLiteral("/textures.json");
+    QFile file(textures);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"shortName": "Nebulae", "subTiles": [{"$ref": "/usr/share/stellarium/nebulae/default/textures.json"}]})");
+    file.close();
+    const QByteArray savedUser = qgetenv("STEL_USERDIR");
+    qputenv("STEL_USERDIR", QFile::encodeName(user));
+    const auto restoreUser = qScopeGuard([&] {
+      if (savedUser.isNull()) qunsetenv("STEL_USERDIR"); else qputenv("STEL_USERDIR", savedUser);
+    });
+    QVERIFY(windows_->ShowMain());
+    QVERIFY(Open({solution, picture}));
+    QVERIFY(WaitForFocus(Window()));
+    QTest::mouseClick(Of<PushButton>("Button2"), Qt::LeftButton);
+    const QString copy = nebulae + QStringLiteral("/orvessa-i.png");
+    QTRY_VERIFY_WITH_TIMEOUT(Of<QLabel>("Label12")->text().contains(QLatin1String("Put the picture at")), kJobMilliseconds);
+    QVERIFY2(Of<QLabel>("Label12")->text().contains(QDir::toNativeSeparators(copy)), qPrintable(Of<QLabel>("Label12")->text()));
+    QVERIFY(Of<QLabel>("Label12")->text().contains(QLatin1String("Ctrl+I")));
+    QCOMPARE(ReadAll(copy), ReadAll(picture));
+    const QJsonArray tiles = QJsonDocument::fromJson(ReadAll(textures)).object().value(QLatin1String("subTiles")).toArray();
+    QCOMPARE(tiles.size(), 2);
+    QVERIFY(tiles.at(0).toObject().contains(QLatin1String("$ref")));
+    QCOMPARE(tiles.at(1).toObject().value(QLatin1String("imageUrl")).toString(), QStringLiteral("orvessa-i.png"));
+    QVERIFY(recorder_->errors.isEmpty());
+    QVERIFY(WaitForFocus(Window()));
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button2"));
   }
 
   // A dialog frame owned by the main window; Tab runs Copy, "Add to
-  // textures.json…", OK, the entry; Escape closes nothing, OK and closing hide.
+  // textures.json…", Open…, OK, the entry and the corner boxes; Escape
+  // closes nothing, OK and closing hide.
   void frameAndKeys() {
     const QString solution = Write(QStringLiteral("k.wcs"), SolutionFile(false));
     QVERIFY(windows_->ShowMain());
@@ -385,24 +430,29 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(Of<PushButton>("Button2")->text(), QStringLiteral("Add to textures.json\u2026"));
 
-    const char* cycle[] = {"Button1", "Button2", "BitBtn1", "Memo1"};
-    for (const char* name : cycle) {
-      QCOMPARE(QApplication::focusWidget(), Of<QWidget>(name));
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Copy, "Add to textures.json…", Open…, OK, the entry, then each of
+    // the 16 corner boxes, row by row, and round to Copy.
+    QStringList cycle{"Button1", "Button2", "Button3", "BitBtn1", "Memo1"};
+    for (int box = 1; box <= 16; ++box) cycle << QStringLiteral("Edit%1").arg(box);
+    cycle << QStringLiteral("Button1");
+    for (int step = 0; step < cycle.size(); ++step) {
+      QCOMPARE(QApplication::focusWidget()->objectName(), cycle[step]);
+      if (step + 1 < cycle.size()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // Round to Copy again; the corner boxes are reached by mouse only.
-    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Memo1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Edit16"));
+    // A corner box selects its text on Tab, for Ctrl+C.
+    QCOMPARE(Of<QLineEdit>("Edit16")->selectedText(), Of<QLineEdit>("Edit16")->text());
 
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(window->isVisible());
     QTest::keyClick(Of<PushButton>("BitBtn1"), Qt::Key_Return);
     QVERIFY(!window->isVisible());
-    // A drop shows the same window again, in front.
+    // A drop shows the same window again, in front, and on Copy again.
     QVERIFY(Open({solution}));
     QCOMPARE(Window(), window);
+    QVERIFY(WaitForFocus(window));
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button1"));
     // The close box and Alt+F4 close it: hidden, kept for the next drop.
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
@@ -588,6 +638,134 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY(solveButton->isEnabled());
     QCOMPARE(FindControl<QLabel>(solve, "Progress")->text(), QStringLiteral("Cancelled."));
     QVERIFY(recorder_->errors.isEmpty());
+  }
+
+  // The menu's third command, Alt+T, shows the window; its Open… takes a
+  // solution, or a picture with its solution beside it, as a drop would.
+  void menuAndOpen() {
+    QVERIFY(windows_->ShowMain());
+    const QList<QAction*> commands = windows_->form1.menuBar()->actions();
+    QCOMPARE(commands.size(), 3);
+    QCOMPARE(commands.at(0)->objectName(), QStringLiteral("Instructions1"));
+    QCOMPARE(commands.at(1)->objectName(), QStringLiteral("About1"));
+    QCOMPARE(commands.at(2)->text(), QStringLiteral("&Texture\u2026"));
+    QTest::keyClick(&windows_->form1, Qt::Key_T, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([this] { return Window() && Window()->isVisible(); }));
+    QVERIFY(WaitForFocus(Window()));
+    QCOMPARE(Of<PushButton>("Button3")->text(), QStringLiteral("Open\u2026"));
+
+    const QString solution = Write(QStringLiteral("o.wcs"), SolutionFile(false));
+    const QString picture = Picture(QStringLiteral("o.jpg"));
+    WhenFileDialog(picture);
+    QTest::mouseClick(Of<PushButton>("Button3"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return Of<QLabel>("Label2")->text() == QDir::toNativeSeparators(solution); }));
+    QCOMPARE(Entry().value(QLatin1String("imageUrl")).toString(), QStringLiteral("o.jpg"));
+    QVERIFY(WaitForFocus(Window()));
+    QCOMPARE(QApplication::focusWidget(), Of<QWidget>("Button1"));
+    QVERIFY(recorder_->errors.isEmpty());
+  }
+
+  // Files given by name (the command line): a solution, a picture with its
+  // solution beside it, a picture alone (an error), other files passed over.
+  void filesByName_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("solving");
+    QTest::newRow("solution") << QStringList{"q.wcs"} << "q.wcs" << false;
+    QTest::newRow("picture, solution beside it") << QStringList{"q.png"} << "q.wcs" << false;
+    QTest::newRow("picture alone") << QStringList{"lone.png"} << "" << true;
+    QTest::newRow("other files") << QStringList{"notes.txt", "-platform"} << "" << false;
+  }
+  void filesByName() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, shown);
+    QFETCH(bool, solving);
+    Write(QStringLiteral("q.wcs"), SolutionFile(false));
+    Picture(QStringLiteral("q.png"));
+    Picture(QStringLiteral("lone.png"));
+    Write(QStringLiteral("notes.txt"), "hello");
+    QStringList paths;
+    for (const QString& file : files) paths << folder_.filePath(file);
+    QVERIFY(windows_->ShowMain());
+    if (Window()) Window()->hide();
+    windows_->form1.OpenFiles(paths);
+    if (!shown.isEmpty()) {
+      // The solution is read by orvessa-texture; the window shows when it answered.
+      QTRY_VERIFY_WITH_TIMEOUT(Window() && Window()->isVisible(), kJobMilliseconds);
+      QCOMPARE(Of<QLabel>("Label2")->text(), QDir::toNativeSeparators(folder_.filePath(shown)));
+    } else {
+      QVERIFY(!Window() || !Window()->isVisible());
+    }
+    // A picture with no solution beside it is for the Solve window.
+    SolveWindow* solve = Window() ? Window()->findChild<SolveWindow*>() : nullptr;
+    QCOMPARE(solve != nullptr && solve->isVisible(), solving);
+    if (solve) solve->hide();
+    QVERIFY(recorder_->errors.isEmpty());
+  }
+
+  // Beside the main window, on the screen: the side that covers least of
+  // it, figured here by hand for each screen.
+  void placement_data() {
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("room on the right") << QRect(272, 218, 488, 352) << QRect(0, 0, 1920, 1080) << QPoint(768, 218);
+    QTest::newRow("room on the left only") << QRect(1300, 100, 488, 352) << QRect(0, 0, 1920, 1080) << QPoint(684, 100);
+    QTest::newRow("room below only") << QRect(0, 0, 488, 352) << QRect(0, 0, 800, 900) << QPoint(0, 360);
+    // 1024×768, main centred: nowhere free. Right, pushed onto the screen,
+    // covers 340 × 352 of it, as left would; below or above 488 × 252.
+    QTest::newRow("no room: pushed onto the screen") << QRect(268, 208, 488, 352) << QRect(0, 0, 1024, 768)
+                                                     << QPoint(416, 208);
+  }
+  void placement() {
+    QFETCH(QRect, main);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, corner);
+    QCOMPARE(TTextureform::PlaceBeside(main, QSize(608, 460), screen), corner);
+  }
+
+  // On the real screen: inside it, and not over the whole main window.
+  void shownBeside() {
+    const QString solution = Write(QStringLiteral("b.wcs"), SolutionFile(false));
+    QVERIFY(windows_->ShowMain());
+    if (Window()) Window()->hide();
+    QVERIFY(Open({solution}));
+    const QRect screen = windows_->form1.screen()->availableGeometry();
+    const QRect frame = Window()->frameGeometry();
+    QVERIFY2(screen.contains(Window()->geometry()), "off the screen");
+    QVERIFY2(!frame.contains(windows_->form1.frameGeometry()), "covers the main window");
+  }
+
+  // The notes are whole sentences that fit in their box, all of them; a
+  // long path is cut in the middle, to the window's width.
+  void notesAndPath() {
+    const QString deep = QStringLiteral("a-rather-long-folder-name-for-the-night-of-the-orion-nebula/") +
+                         QStringLiteral("another-long-folder-name-holding-the-plate-solutions-of-that-night/") +
+                         QStringLiteral("and-one-more-long-folder-name-to-be-sure");
+    QVERIFY(QDir(folder_.path()).mkpath(deep));
+    const QString solution = Write(deep + QStringLiteral("/mirrored-and-alone.wcs"), SolutionFile(true));
+    QVERIFY(windows_->ShowMain());
+    QVERIFY(Open({solution}));
+    TTextureform* window = Window();
+
+    auto* path = Of<QLabel>("Label2");
+    QCOMPARE(path->toolTip(), QDir::toNativeSeparators(solution));
+    QVERIFY2(path->text().contains(QChar(0x2026)), qPrintable(path->text()));
+    QVERIFY(path->text().startsWith(QDir::toNativeSeparators(folder_.path()).left(4)));
+    QVERIFY(path->text().endsWith(QStringLiteral("mirrored-and-alone.wcs")));
+    QVERIFY2(path->geometry().right() < window->width() - 4, "the path runs off the window");
+
+    auto* notes = Of<QLabel>("Label12");
+    const QString text = notes->text();
+    // The three notes of a mirrored solution without its picture.
+    QVERIFY(text.contains(QLatin1String("Mirrored picture")));
+    QVERIFY(text.contains(QLatin1String("rename it to your picture's file name.")));
+    QVERIFY(text.endsWith(QLatin1Char('.')));
+    const QStringList sentences = text.split(QStringLiteral(". "));
+    for (const QString& sentence : sentences) QVERIFY2(sentence.at(0).isUpper() || sentence.at(0).isDigit(), qPrintable(sentence));
+    QVERIFY2(notes->heightForWidth(notes->width()) <= notes->height(), "the notes do not fit");
+    // The entry box starts below them.
+    QVERIFY(Of<QWidget>("Memo1")->geometry().top() > notes->geometry().bottom());
   }
 
   void screenReaderNames() {

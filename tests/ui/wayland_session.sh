@@ -8,7 +8,9 @@
 # of the program, the topmost Instructions window included, as the
 # compositor stacks them; SIGTERM gives 0, and nothing is written to
 # standard error. Then with QT_QPA_PLATFORM=wayland: a native Wayland
-# window, whose Copy works too, typed through the compositor (wtype).
+# window, whose Copy works too, typed through the compositor (wtype). In
+# both, a second Alt+I, after the main window took the focus, brings the
+# Instructions window to the front with the keyboard again.
 # Last, the compositor ends under both programs: each ends with exit code 1
 # and one line that says it lost its display.
 # Exit 77 (skipped) only when sway itself cannot be started.
@@ -119,6 +121,12 @@ keys alt+i
 wait_for 100 has_focused_view xwayland Instructions || fail "Alt+I showed no Instructions window: $(views)"
 swaymsg "[con_id=$main] focus" > /dev/null
 wait_for 50 has_focused_view xwayland Orvessa || fail "the main window did not take the focus back"
+# Alt+I again: the Instructions window in front once more, with the keyboard.
+in_front() { [[ $(views | tail -n 1) == *" $1 1 "*" $2" ]]; }
+keys alt+i
+wait_for 100 in_front xwayland Instructions || fail "a second Alt+I left the Instructions window behind: $(views)"
+swaymsg "[con_id=$main] focus" > /dev/null
+wait_for 50 has_focused_view xwayland Orvessa || fail "the main window did not take the focus back"
 # From Copy, Tab to the hours box; a text that is not a number, then its Result.
 keys Tab; typed x; keys Tab Tab Tab Return
 error_box() { views | awk -v main="$main" '$1 != main && $2 == "xwayland" && $5 == "Orvessa" {print $1, $4}'; }
@@ -151,6 +159,15 @@ wtype 6 -k Tab 30 -k Tab 0 -k Tab -k Return -k Tab \
       -k Tab 10 -k Tab 0 -k Tab 0 -k Tab -k Return -k Tab -k Return -k Tab -k Return
 wait_for 100 clipboard_holds "97.5000, 10.0000" ||
   fail "the Wayland clipboard holds '$(timeout 5 wl-paste --no-newline 2>&1)', not '97.5000, 10.0000'"
+# Alt+I, the main window focused again, and Alt+I once more: each time the
+# Instructions window in front with the keyboard.
+native_main=$(focused_view xdg_shell Orvessa)
+wtype -M alt i -m alt
+wait_for 100 in_front xdg_shell Instructions || fail "natively Alt+I showed no Instructions window in front: $(views)"
+swaymsg "[con_id=$native_main] focus" > /dev/null
+wait_for 50 has_focused_view xdg_shell Orvessa || fail "natively the main window did not take the focus back"
+wtype -M alt i -m alt
+wait_for 100 in_front xdg_shell Instructions || fail "natively a second Alt+I left the Instructions window behind: $(views)"
 
 # -- The compositor ends, and XWayland with it, under both programs.
 "$program" > "$work/x11-lost.log" 2>&1 &

@@ -8,6 +8,8 @@
 # they tell. Then the error box: opened from the main
 # window while the topmost Instructions window is open (Alt+I, click the
 # arcseconds box, Tab, Enter), it must stand in front of every window.
+# Last, a plate solution named on the command line opens the Texture entry
+# window, Qt's own options beside it passed over.
 # Exit 77 (skipped) only when the X server itself cannot be started
 # (x11_desktop.sh).
 # Usage: x11_session.sh PROGRAM
@@ -91,4 +93,20 @@ box_in_front() {
 }
 wait_for 30 box_in_front || fail "the error box is not the frontmost window: stacking $(stacking) (main $main, Instructions $instructions)"
 keys Return
+
+# Files on the command line open as if dropped, in the Texture entry window;
+# every other argument is passed over, Qt's own options among them (this
+# one would take the windows off the display). The file: a plate solution
+# as astrometry.net writes it, a FITS header of 80-column cards.
+card() { printf '%-80s' "$(printf '%-8s= %20s' "$1" "$2")"; }
+{
+  card SIMPLE T; card BITPIX 8; card NAXIS 0; card CTYPE1 "'RA---TAN'"; card CTYPE2 "'DEC--TAN'"
+  card CRVAL1 90.0; card CRVAL2 0.0; card CRPIX1 120.5; card CRPIX2 60.5
+  card CD1_1 -0.004166667; card CD1_2 0.0; card CD2_1 0.0; card CD2_2 -0.004166667
+  card IMAGEW 240; card IMAGEH 120; printf '%-80s' END
+} > "$work/header"
+head -c 2880 < <(cat "$work/header" /dev/zero | tr '\0' ' ') > "$work/m42.wcs"
+"$program" -platform offscreen "$work/m42.wcs" --no-such-option > "$work/files.log" 2>&1 &
+pids+=($!)
+wait_for 100 shown "Texture entry" || fail "orvessa -platform offscreen m42.wcs showed no Texture entry window"
 echo "x11_session: passed"

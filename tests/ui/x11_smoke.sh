@@ -7,7 +7,7 @@
 # are centred at their first showing, what the window manager allows each
 # window (no maximize; no minimize for the two dialogs), the Instructions
 # window's place and stacking, the About box, that nothing wakes the idle
-# program (also with 1 MB in the focused box), that closing the main window
+# program (also with a full box focused), that closing the main window
 # while the Instructions window is open ends the program with exit code 0,
 # that SIGTERM during the About box's modal loop does the same (in a run
 # without XDG_RUNTIME_DIR that prints nothing), and that the X server's end
@@ -112,8 +112,9 @@ picture "$main" x11_main_window_in_use.png
 
 # Idle: nothing may wake the program's main thread over three periods of the
 # text cursor (1 s each); first with the focus on a button, where no cursor
-# blinks, then with 1 MB pasted into the hours box, whose cursor must stay
-# steady instead of relaying out the megabyte at every blink.
+# blinks, then with 1 MB pasted into the hours box (which keeps the first
+# 16,384 characters, its limit), whose cursor must stay steady instead of
+# relaying out the full box at every blink.
 wakeups() { awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2} END {print v + n}' \
               "/proc/$app/task/$app/status"; }
 # Quiet for half a second: the work that the last key started is done (a
@@ -139,11 +140,12 @@ xclip -selection clipboard -loops 2 < "$work/megabyte"
 clipboard_has_megabyte() { [[ $(timeout 5 xclip -o -selection clipboard | wc -c) -eq $((1 << 20)) ]]; }
 wait_for 100 clipboard_has_megabyte || fail "xclip did not take the clipboard with 1 MB"
 keys Tab ctrl+v ctrl+a   # Tab from Copy goes to the hours box
-# Select-all puts the box's own text into the primary selection: the paste is in.
-pasted() { [[ $(timeout 5 xclip -o -selection primary | wc -c) -eq $((1 << 20)) ]]; }
-wait_for 100 pasted || fail "1 MB pasted into the hours box did not arrive"
+# Select-all puts the box's own text into the primary selection: the paste is
+# in, cut to the box's limit.
+pasted() { [[ $(timeout 5 xclip -o -selection primary | wc -c) -eq $((1 << 14)) ]]; }
+wait_for 100 pasted || fail "1 MB pasted into the hours box did not arrive as a full box"
 keys End
-sleeps_through "1 MB in the focused hours box"
+sleeps_through "a full hours box focused"
 
 # About: modal, OK has the focus, Enter closes it.
 keys alt+a

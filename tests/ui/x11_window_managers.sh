@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The windows under more than one window manager and at more than one scale,
 # on a virtual X display: under openbox the error box can no more be
-# minimised than the two dialogs, and none of the three secondary windows has
-# a task bar entry or an icon in its caption of its own; at Qt's scale 2 and
+# minimised than the two dialogs, none of the three secondary windows has a
+# task bar entry or an icon in its caption (as pictures of the captions show,
+# under icewm too), and the error box is centred like the others; at Qt's scale 2 and
 # at Xft.dpi 144 the outer frames are still centred on the screen, in the
 # screen's own pixels, and the Instructions window lands 200 of them up and
 # left of the main window at scale 2; under icewm, whose task bar takes a strip of the
 # screen, the windows are centred on the whole screen and keep off its task
-# bar; under xfwm4 likewise, and the About box cannot be minimised. Exit 77
+# bar, and its Alt+F11 does not make the fixed main window full screen;
+# under xfwm4 likewise, the About box cannot be minimised, and the error
+# box is centred too. Exit 77
 # (skipped) only when the X server itself cannot be started.
-# Usage: x11_window_managers.sh PROGRAM
+# Usage: x11_window_managers.sh PROGRAM GRAB_SCREEN
 set -euo pipefail
 
-program=$1
+program=$1 grab=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 for tool in Xvfb openbox icewm xfwm4 dbus-run-session xdotool xprop xwininfo; do
@@ -68,13 +71,23 @@ other_window() {
   done
   return 1
 }
-# The secondary window: no task bar entry, no icon for its caption, and
-# with $2 set, no minimize or maximize.
+# Whether the caption of window $1, as the window manager draws it, shows
+# the program's icon: a picture of the frame, searched in the caption's
+# strip for the icon's colours (caption_icon.py).
+caption_shows_icon() {
+  local top
+  read -r _ _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  "$grab" $(frame "$1") "$work/caption.png" > /dev/null 2>&1 &&
+    /usr/bin/python3 "$root/tests/ui/caption_icon.py" "$work/caption.png" "$top" "$root/resources/orvessa.xpm" > /dev/null
+}
+# The secondary window: no task bar entry, no icon in its caption (neither
+# its own nor the main window's, which window managers lend to a window
+# without one), and with $2 set, no minimize or maximize.
 secondary() {
   local window=$1 what=$2
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
     fail "$what has a task bar entry of its own: $(xprop -id "$window" _NET_WM_STATE)"
-  xprop -id "$window" _NET_WM_ICON | grep -q 'not found' || fail "$what shows an icon in its caption"
+  ! caption_shows_icon "$window" || fail "$what shows an icon in its caption"
   if [[ ${3:-} == no-minimize ]]; then
     local actions
     actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
@@ -95,9 +108,25 @@ about_centred() {
   keys Return
 }
 
+# The error box from the keyboard: a letter in the hours box (the focus at
+# start), then its panel's Result; centred like the others ($1 says where).
+error_box_centred() {
+  xdotool windowactivate --sync "$main"
+  xdotool type x
+  keys Tab Tab Tab Return
+  wait_for 50 other_window || fail "no error box $1"
+  local box
+  box=$(other_window)
+  wait_for 50 has_frame "$box" || fail "the error box got no frame $1"
+  centred "$box" "the error box $1"
+  keys Return
+}
+
 # Openbox: the three secondary windows.
 start
 xprop -id "$main" _NET_WM_ICON | grep -q 'not found' && fail "the main window has no icon"
+# The main window's caption does show it: what the search finds.
+wait_for 50 caption_shows_icon "$main" || fail "the main window's caption shows no icon under openbox"
 keys alt+i
 wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window"
 wait_for 50 has_frame "$(visible Instructions)" || fail "the Instructions window got no frame"
@@ -118,6 +147,7 @@ wait_for 50 other_window "$instructions" || fail "no error box"
 box=$(other_window "$instructions")
 wait_for 50 has_frame "$box" || fail "the error box got no frame"
 secondary "$box" "the error box" no-minimize
+centred "$box" "the error box"
 keys Return
 stop
 
@@ -154,7 +184,22 @@ work_area() { xprop -root _NET_WORKAREA | grep -qv "= 0, 0, $screen_w, $screen_h
 wait_for 50 work_area || fail "icewm's task bar takes no room"
 start
 centred "$main" "the main window under icewm"
+wait_for 50 caption_shows_icon "$main" || fail "the main window's caption shows no icon under icewm"
 about_centred "under icewm"
+# Alt+F11, icewm's full screen: the fixed frame goes back to where it was.
+read -r _ _ main_w main_h < <(frame "$main")
+xprop -spy -id "$main" _NET_WM_STATE > "$work/states" 2> /dev/null &
+pids+=($!)
+wait_for 50 test -s "$work/states" || fail "no state of the main window"
+xdotool windowactivate --sync "$main"
+keys alt+F11
+wait_for 50 grep -q FULLSCREEN "$work/states" || fail "icewm's Alt+F11 did not reach the main window"
+normal_again() {
+  local w h
+  read -r _ _ w h < <(frame "$main")
+  ! xprop -id "$main" _NET_WM_STATE | grep -q FULLSCREEN && ((w == main_w && h == main_h))
+}
+wait_for 50 normal_again || fail "under icewm Alt+F11 left the main window full screen: $(xprop -id "$main" _NET_WM_STATE), frame $(frame "$main")"
 stop
 
 # Xfwm4 (without its compositor): the same, and no minimize for the dialog.
@@ -167,5 +212,6 @@ wait_for 100 xfwm4_running || fail "xfwm4 did not take the display: $(cat "$work
 start
 centred "$main" "the main window under xfwm4"
 about_centred "under xfwm4" no-minimize
+error_box_centred "under xfwm4"
 stop
 echo "x11_window_managers: passed"
