@@ -638,6 +638,20 @@ TEST(SolverImage, NewFileMatchesItsWcs) {
 }
 #endif
 
+// A keyword that only looks like a SIP term ("B_0_-6", found by fuzzing)
+// is no term, and the header's own terms still count.
+TEST(SipCards, OnlyWholePowersAreTerms) {
+  const std::string sip = Cards({Card("A_ORDER", "2"), Card("B_ORDER", "2"), Card("A_2_0", "1e-5")});
+  const SolveResult plain = SolveHeaderText(kSize + kTan + sip + kEnd, {});
+  const SolveResult odd = SolveHeaderText(kSize + kTan + sip + Cards({Card("B_0_-6", "1"), Card("A_1_x", "1")}) + kEnd, {});
+  ASSERT_TRUE(plain.solution) << plain.error;
+  ASSERT_TRUE(odd.solution) << odd.error;
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(odd.solution->corners[i].sky.ra, plain.solution->corners[i].sky.ra);
+    EXPECT_EQ(odd.solution->corners[i].sky.dec, plain.solution->corners[i].sky.dec);
+  }
+}
+
 // Only a regular file is read: a FIFO without a writer would block, a
 // device never end.
 TEST(SolutionFile, OnlyRegularFilesAreRead) {
