@@ -133,6 +133,7 @@ HEADER_TEXT = {
     "rejected-crval": b"\n".join(c.rstrip() for c in TAN).replace(b"83.8", b"342,039742009") + b"\nEND\n",
     "cd-nan": b"\n".join(c.rstrip() for c in TAN).replace(b"-1e-3", b"NaN") + b"\nEND\n",
     "alternate-one-axis": b"\n".join(c.rstrip() for c in TAN) + b"\nCTYPE1A = 'RA---TAN'\nA_3_0   = 1\nEND\n",
+    "regression-negative-sip-power": b"\n".join(c.rstrip() for c in TAN) + b"\nB_0_-6  = 1\nEND\n",
     "solver-image": fits_file([card("COMMENT --Start of Astrometry.net WCS solution--")] + TAN),
 }
 TARGETS["header_text"] = HEADER_TEXT

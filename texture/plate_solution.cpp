@@ -419,66 +419,93 @@ void AddWarnings(PlateSolution& solution, const PixelSize& picture) {
   }
 }
 
-// Steps, for header cards already gathered: the row order and the size the
-// header gives; the SIP cards; the WCS (wcspih, wcsfix, wcsset; the first
-// one with RA and DEC axes); the size, the scale and the frame; the
-// corners; the winding, the size on the sky, the notes and warnings.
+// The header as cards may hold: an END card (what follows it is dropped),
+// printable ASCII alone (a FITS file's cards may hold any byte, and
+// wcslib's reader loses its place among the cards at a line end), and no
+// string without its closing quote (wcslib's readers run it on into the
+// next card and overrun).
+std::optional<Fault> CheckCardText(HeaderCards& cards) {
+  if (!cards.HasEnd()) {
+    return Fault{SolveError::kNotAHeader, "the header has no END card: it is cut short, or no header"};
+  }
+  cards.CutAfterEnd();
+  if (std::any_of(cards.text().begin(), cards.text().end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+      })) {
+    return Fault{SolveError::kNotAHeader,
+                 "the header holds a character that no header card may hold (only printable ASCII)"};
+  }
+  if (const int open = cards.FindOpenString(); open >= 0) {
+    return Fault{SolveError::kRejectedCard, "the card '" + EscapedControls(Trimmed(cards.card(open))) +
+                                                "' holds a string without its closing quote"};
+  }
+  return std::nullopt;
+}
+
+// The SIP polynomials taken out, and the cards wcslib is given: a pair of
+// celestial axes, the WCS cards alone.
+std::optional<Fault> PrepareForWcslib(HeaderCards& cards, std::optional<SipDistortion>& sip) {
+  SipCards taken = SipCards::Take(cards);
+  if (!taken.error.empty()) return Fault{SolveError::kRejectedCard, taken.error};
+  sip = std::move(taken.sip);
+  if (!HasCelestialPair(cards)) return Fault{SolveError::kNoCelestialWcs, std::string(kNoCelestialWcs)};
+  return KeepWcsCards(cards);
+}
+
+// The size the corners are computed for: the solution's, which a given
+// picture must share (scaled or not), else the picture's.
+std::optional<Fault> CheckSize(const std::optional<PixelSize>& solutionSize, const SolveOptions& options,
+                               std::vector<std::string>& notes) {
+  if (solutionSize && options.pictureSize) {
+    if (auto fault = CheckPictureSize(*solutionSize, *options.pictureSize, notes)) return fault;
+  }
+  const std::optional<PixelSize> size = solutionSize ? solutionSize : options.pictureSize;
+  if (!size) {
+    return Fault{SolveError::kSize,
+                 "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture "
+                 "with --image"};
+  }
+  if (size->width <= 0 || size->height <= 0) {
+    return Fault{SolveError::kSize, "the picture size " + SizeText(*size) + " is not positive"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Frame> FrameOfWcs(const wcsprm& wcs, std::string& error) {
+  const std::string radesys = Upper(Trimmed(wcs.radesys));
+  const std::optional<double> equinox = undefined(wcs.equinox) ? std::nullopt : std::optional(wcs.equinox);
+  const std::optional<double> mjd = undefined(wcs.mjdobs) ? std::nullopt : std::optional(wcs.mjdobs);
+  return FrameOf(radesys, equinox, mjd, error);
+}
+
+// Steps, for header cards already gathered: the cards' text; the row order
+// and the size the header gives; the SIP cards and the cards for wcslib;
+// the WCS (wcspih, the wcsfix steps, wcsset; the first one with RA and DEC
+// axes); the size, the scale and the frame; the corners; the winding, the
+// size on the sky, the notes and warnings.
 SolveResult SolveCards(HeaderCards cards, RowOrder defaultRows, const SolveOptions& options,
                        std::vector<std::string> notes = {}) {
-  if (!cards.HasEnd()) {
-    return Failure(SolveError::kNotAHeader, "the header has no END card: it is cut short, or no header");
-  }
-  // What follows END is no part of the header (wcslib rejects it).
-  cards.CutAfterEnd();
+  if (auto fault = CheckCardText(cards)) return Failure(std::move(*fault));
   const HeaderKeys keys = ReadKeys(cards);
   const std::optional<PixelSize> solutionSize = SolutionSize(keys);
   const std::optional<PixelSize> size = solutionSize ? solutionSize : options.pictureSize;
   RowOrder rows = defaultRows;
   if (auto fault = ReadRowOrder(keys, options, rows)) return Failure(std::move(*fault));
 
-  // Only printable ASCII, which a FITS file's cards may hold too: wcslib's
-  // reader loses its place among the cards at a line end and overruns.
-  if (std::any_of(cards.text().begin(), cards.text().end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
-      })) {
-    return Failure(SolveError::kNotAHeader,
-                   "the header holds a character that no header card may hold (only printable ASCII)");
-  }
-  if (const int open = cards.FindOpenString(); open >= 0) {
-    return Failure(SolveError::kRejectedCard, "the card '" + EscapedControls(Trimmed(cards.card(open))) +
-                                                  "' holds a string without its closing quote");
-  }
-  SipCards sip = SipCards::Take(cards);
-  if (!sip.error.empty()) return Failure(SolveError::kRejectedCard, sip.error);
-  if (!HasCelestialPair(cards)) return Failure(SolveError::kNoCelestialWcs, std::string(kNoCelestialWcs));
-  if (auto fault = KeepWcsCards(cards)) return Failure(std::move(*fault));
+  std::optional<SipDistortion> sip;
+  if (auto fault = PrepareForWcslib(cards, sip)) return Failure(std::move(*fault));
   WcsArray all;
   if (auto fault = ReadWcs(cards, all)) return Failure(std::move(*fault));
   wcsprm* wcs = nullptr;
   if (auto fault = PickCelestial(all, size, wcs)) return Failure(std::move(*fault));
-
-  if (solutionSize && options.pictureSize) {
-    if (auto fault = CheckPictureSize(*solutionSize, *options.pictureSize, notes)) return Failure(std::move(*fault));
-  }
-  if (!size) {
-    return Failure(SolveError::kSize,
-                   "the solution gives no picture size (IMAGEW and IMAGEH, or NAXIS1 and NAXIS2); name the picture "
-                   "with --image");
-  }
-  if (size->width <= 0 || size->height <= 0) {
-    return Failure(SolveError::kSize, "the picture size " + SizeText(*size) + " is not positive");
-  }
+  if (auto fault = CheckSize(solutionSize, options, notes)) return Failure(std::move(*fault));
   if (auto fault = CheckScale(*wcs)) return Failure(std::move(*fault));
-
   std::string frameError;
-  const std::string radesys = Upper(Trimmed(wcs->radesys));
-  const std::optional<double> equinox = undefined(wcs->equinox) ? std::nullopt : std::optional(wcs->equinox);
-  const std::optional<double> mjd = undefined(wcs->mjdobs) ? std::nullopt : std::optional(wcs->mjdobs);
-  const std::optional<Frame> frame = FrameOf(radesys, equinox, mjd, frameError);
+  const std::optional<Frame> frame = FrameOfWcs(*wcs, frameError);
   if (!frame) return Failure(SolveError::kUnsupportedFrame, frameError + "; nothing is written");
 
   std::array<SkyPoint, 4> sky;
-  if (auto fault = CornersOnSky(*wcs, sip.sip, *size, rows, *frame, sky)) return Failure(std::move(*fault));
+  if (auto fault = CornersOnSky(*wcs, sip, *size, rows, *frame, sky)) return Failure(std::move(*fault));
   QuadResult quad = QuadFromCorners(sky);
   if (!quad.corners) return Failure(SolveError::kCorners, quad.error);
   PlateSolution solution;

@@ -25,6 +25,11 @@ std::optional<SipKey> SipKeyOf(std::string_view key) {
     const auto bar = sip.rest.find('_');
     if (bar == std::string_view::npos) return std::nullopt;
     const std::string_view p = sip.rest.substr(0, bar), q = sip.rest.substr(bar + 1);
+    // Digits alone: from_chars would take "-6" too.
+    const auto digits = [](std::string_view s) {
+      return !s.empty() && s.size() <= 3 && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(p) || !digits(q)) return std::nullopt;
     const auto [pEnd, pError] = std::from_chars(p.data(), p.data() + p.size(), sip.p);
     const auto [qEnd, qError] = std::from_chars(q.data(), q.data() + q.size(), sip.q);
     if (p.empty() || q.empty() || pError != std::errc() || qError != std::errc() || pEnd != p.data() + p.size() ||

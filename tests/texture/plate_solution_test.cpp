@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -596,6 +597,58 @@ TEST(SolutionSize, WarnsOverTextureLimits) {
       ASSERT_EQ(result.solution->warnings.size(), 1u);
       EXPECT_TRUE(result.solution->warnings[0].starts_with(row.warning)) << result.solution->warnings[0];
     }
+  }
+}
+
+#if defined(ORVESSA_NEW_WCS) && defined(ORVESSA_PNMTOFITS)
+// astrometry.net's .new, made by its own tools as solve-field makes it from
+// a picture: the picture as FITS (an-pnmtofits keeps the picture's first
+// row as the FITS file's first), the .wcs merged into it (new-wcs). Read,
+// it is the same solution as the .wcs, counted from the top.
+TEST(SolverImage, NewFileMatchesItsWcs) {
+  const fs::path folder = fs::temp_directory_path() / ("orvessa-plate-new-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const HeaderCase c = {"new", Form::kCd, true, 83.82, -5.39, 1e-3, 25, +1, "", "2000.0", 64, 48, "",
+                        Container::kWcsFile, ""};
+  fs::path peerText;
+  const std::string wcs = WriteCase(c, folder, peerText);
+  {
+    std::ofstream pgm(folder / "picture.pgm", std::ios::binary);
+    pgm << "P5 64 48 255\n" << std::string(64 * 48, '\x40');
+  }
+  const std::string command = std::string(ORVESSA_PNMTOFITS) + " -q '" + (folder / "picture.pgm").string() + "' '" +
+                              (folder / "picture.fits").string() + "' && " + ORVESSA_NEW_WCS + " -d -i '" +
+                              (folder / "picture.fits").string() + "' -w '" + wcs + "' -o '" +
+                              (folder / "picture.new").string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const SolveResult fromWcs = SolveFile(wcs, {});
+  const SolveResult fromNew = SolveFile((folder / "picture.new").string(), {});
+  ASSERT_TRUE(fromWcs.solution) << fromWcs.error;
+  ASSERT_TRUE(fromNew.solution) << fromNew.error;
+  EXPECT_EQ(fromNew.solution->rows, RowOrder::kTopDown);
+  EXPECT_EQ(fromNew.solution->mirrored, fromWcs.solution->mirrored);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(fromNew.solution->corners[i].sky.ra, fromWcs.solution->corners[i].sky.ra);
+    EXPECT_EQ(fromNew.solution->corners[i].sky.dec, fromWcs.solution->corners[i].sky.dec);
+    EXPECT_EQ(fromNew.solution->corners[i].texture.u, fromWcs.solution->corners[i].texture.u);
+    EXPECT_EQ(fromNew.solution->corners[i].texture.v, fromWcs.solution->corners[i].texture.v);
+  }
+  ASSERT_EQ(fromNew.solution->notes.size(), 1u);
+  fs::remove_all(folder);
+}
+#endif
+
+// A keyword that only looks like a SIP term ("B_0_-6", found by fuzzing)
+// is no term, and the header's own terms still count.
+TEST(SipCards, OnlyWholePowersAreTerms) {
+  const std::string sip = Cards({Card("A_ORDER", "2"), Card("B_ORDER", "2"), Card("A_2_0", "1e-5")});
+  const SolveResult plain = SolveHeaderText(kSize + kTan + sip + kEnd, {});
+  const SolveResult odd = SolveHeaderText(kSize + kTan + sip + Cards({Card("B_0_-6", "1"), Card("A_1_x", "1")}) + kEnd, {});
+  ASSERT_TRUE(plain.solution) << plain.error;
+  ASSERT_TRUE(odd.solution) << odd.error;
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(odd.solution->corners[i].sky.ra, plain.solution->corners[i].sky.ra);
+    EXPECT_EQ(odd.solution->corners[i].sky.dec, plain.solution->corners[i].sky.dec);
   }
 }
 

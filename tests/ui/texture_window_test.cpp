@@ -284,15 +284,16 @@ class TextureWindowTest : public WindowsTestCase {
     QCOMPARE(Entry().value(QLatin1String("imageUrl")).toString(), QStringLiteral("n.png"));
   }
 
-  // A file that is no plate solution, or a picture of another shape, goes to
-  // the error display with the file's name, and no window opens.
+  // A file that is no plate solution, or a picture of another aspect (the
+  // solution's size scaled is the same sky), goes to the error display with
+  // the file's name, and no window opens.
   void badFiles_data() {
     QTest::addColumn<QString>("solution");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QString>("named");
     QTest::newRow("not FITS") << "bad.wcs" << QByteArray("no FITS here\n") << QSize() << "bad.wcs";
-    QTest::newRow("picture of another shape") << "h.wcs" << SolutionFile(false) << QSize(200, 120) << "h";
+    QTest::newRow("picture of another aspect") << "h.wcs" << SolutionFile(false) << QSize(200, 120) << "h";
   }
   void badFiles() {
     QFETCH(QString, solution);
