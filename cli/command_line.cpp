@@ -52,14 +52,20 @@ Invocation ReadCommandLine(const std::vector<std::string_view>& arguments) {
       }
       invocation.separator = value.front();
     } else if (const auto name = TextureOptionName(word)) {
-      // "--wcs FILE" or "--wcs=FILE".
+      // "--wcs FILE" or "--wcs=FILE"; "--near RA DEC" or "--near=RA DEC".
+      TextureOption option{*name, {}, {}};
       if (word.size() > name->size()) {
-        invocation.textureOptions.push_back({*name, word.substr(name->size() + 1)});
+        option.value = word.substr(name->size() + 1);
       } else if (++i == arguments.size()) {
         return Failed("option '" + std::string(*name) + "' needs a value");
       } else {
-        invocation.textureOptions.push_back({*name, arguments[i]});
+        option.value = arguments[i];
       }
+      if (TextureOptionValues(*name) == 2) {
+        if (++i == arguments.size()) return Failed("option '" + std::string(*name) + "' needs two values");
+        option.second = arguments[i];
+      }
+      invocation.textureOptions.push_back(option);
     } else {
       return Failed("unknown option '" + std::string(word) + "'");
     }

@@ -11,7 +11,9 @@ enum class ExitCode : int {
   kNotANumber = 2,    // a text is not a number, or too large for a double
   kUsage = 64,        // unknown command or option, wrong operands (sysexits EX_USAGE)
   kDataError = 65,    // a plate solution or textures.json that cannot be used (sysexits EX_DATAERR)
+  kUnavailable = 69,  // the plate solver or its index is not installed, or it failed (EX_UNAVAILABLE)
   kInputOutput = 74,  // standard input or output failed (sysexits EX_IOERR)
+  kTimeLimit = 75,    // the plate solver found nothing within its time limit (EX_TEMPFAIL)
 };
 
 // The code that wins when both apply.

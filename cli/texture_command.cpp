@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "texture/pasted_corner.h"
 #include "texture/picture_size.h"
 #include "texture/plate_solution.h"
+#include "texture/solver.h"
 #include "texture/texture_entry.h"
 #include "texture/textures_file.h"
 
@@ -32,6 +34,12 @@ constexpr std::array<std::string_view, 4> kCornerNames = {"bottom-left", "bottom
 struct Request {
   std::optional<std::string> wcs, image, name, credits, creditsFull, infoUrl, rows, into, minResolution,
       maxBrightness;
+  // Solving a picture (--solve) and its hints.
+  std::optional<std::string> solve, fieldWidth, scale, focalLength, pixelSize, nearRa, nearDec, radius, timeLimit,
+      solver, solverConfig;
+  bool SolveOnly() const {
+    return fieldWidth || scale || focalLength || pixelSize || nearRa || radius || timeLimit || solver || solverConfig;
+  }
   // Any option that makes a whole entry rather than the two members.
   bool WantsEntry() const {
     return image || name || credits || creditsFull || infoUrl || into || minResolution || maxBrightness;
@@ -56,6 +64,19 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     if (option.name == "--into") slot = &request.into;
     if (option.name == "--min-resolution") slot = &request.minResolution;
     if (option.name == "--max-brightness") slot = &request.maxBrightness;
+    if (option.name == "--solve") slot = &request.solve;
+    if (option.name == "--field-width") slot = &request.fieldWidth;
+    if (option.name == "--scale") slot = &request.scale;
+    if (option.name == "--focal-length") slot = &request.focalLength;
+    if (option.name == "--pixel-size") slot = &request.pixelSize;
+    if (option.name == "--radius") slot = &request.radius;
+    if (option.name == "--time-limit") slot = &request.timeLimit;
+    if (option.name == "--solver") slot = &request.solver;
+    if (option.name == "--solver-config") slot = &request.solverConfig;
+    if (option.name == "--near") {
+      slot = &request.nearRa;
+      if (!*slot) request.nearDec = std::string(option.second);
+    }
     if (slot == nullptr) return Failure{ExitCode::kUsage, "unknown option '" + std::string(option.name) + "'"};
     if (*slot) return Failure{ExitCode::kUsage, "option '" + std::string(option.name) + "' is given twice"};
     *slot = std::string(option.value);
@@ -64,6 +85,20 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     return Failure{ExitCode::kUsage, "--rows takes 'top-down' or 'bottom-up', not '" + *request.rows + "'"};
   }
   if (request.rows && !request.wcs) return Failure{ExitCode::kUsage, "--rows applies to a plate solution (--wcs)"};
+  if (request.solve && request.wcs) return Failure{ExitCode::kUsage, "--solve and --wcs: give one of the two"};
+  if (request.solve && request.image) {
+    return Failure{ExitCode::kUsage, "--solve names the picture already; --image applies to --wcs"};
+  }
+  if (!request.solve && request.SolveOnly()) {
+    return Failure{ExitCode::kUsage, "the hints and solver options apply to solving a picture (--solve)"};
+  }
+  if ((request.fieldWidth ? 1 : 0) + (request.scale ? 1 : 0) + (request.focalLength || request.pixelSize ? 1 : 0) > 1) {
+    return Failure{ExitCode::kUsage, "give the field width, the scale, or the focal length and pixel size: one of them"};
+  }
+  if (!request.focalLength != !request.pixelSize) {
+    return Failure{ExitCode::kUsage, "--focal-length and --pixel-size go together"};
+  }
+  if (request.radius && !request.nearRa) return Failure{ExitCode::kUsage, "--radius applies to a position (--near)"};
   return std::nullopt;
 }
 
@@ -136,17 +171,82 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output
   return ExitCode::kSuccess;
 }
 
-ExitCode FromSolution(const Request& request, Output& out) {
+// `checkSize`: the picture's own size against the solution's (Qt reads
+// no FITS picture; its solver took the size from the picture itself).
+ExitCode FromSolution(const Request& request, Output& out, bool checkSize = true) {
   const std::string& path = *request.wcs;
   texture::SolveOptions options;
   if (request.rows) options.rows = *request.rows == "top-down" ? texture::RowOrder::kTopDown : texture::RowOrder::kBottomUp;
-  if (const auto fault = PictureSize(request, options.pictureSize)) return Fail(*fault);
+  if (checkSize) {
+    if (const auto fault = PictureSize(request, options.pictureSize)) return Fail(*fault);
+  }
   const texture::SolveResult solved = texture::SolveFile(path, options);
   if (!solved.solution) {
     return Fail({solved.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, path + ": " + solved.error});
   }
   for (const std::string& warning : solved.solution->warnings) Report(path + ": warning: " + warning);
   return WriteEntry(solved.solution->corners, request, out);
+}
+
+// A hint's number: a number by the panels' rule, then within its range.
+std::optional<Failure> ReadRanged(const std::optional<std::string>& text, std::string_view option, double low,
+                                  double high, bool lowIncluded, std::optional<double>& value) {
+  if (auto fault = ReadNumber(text, option, value)) return fault;
+  if (value && !((lowIncluded ? *value >= low : *value > low) && *value <= high)) {
+    char range[96];
+    std::snprintf(range, sizeof range, "%s %g to %g", lowIncluded ? "from" : "over", low, high);
+    return Failure{ExitCode::kUsage, std::string(option) + " is " + range + ", not " + *text};
+  }
+  return std::nullopt;
+}
+
+ExitCode SolverExit(texture::SolverFault fault) {
+  switch (fault) {
+    case texture::SolverFault::kSolverMissing:
+    case texture::SolverFault::kIndexMissing:
+    case texture::SolverFault::kSolverStopped:
+    case texture::SolverFault::kSolverFailed: return ExitCode::kUnavailable;
+    case texture::SolverFault::kTimeLimit: return ExitCode::kTimeLimit;
+    default: return ExitCode::kDataError;
+  }
+}
+
+// --solve: the solver's .wcs beside the picture, then the entry as --wcs
+// writes it from there.
+ExitCode FromPicture(Request request, Output& out) {
+  const std::string picture = *request.solve;
+  texture::SolveHints hints;
+  texture::SolverSetup setup;
+  std::optional<double> width, scale, focal, pixel, ra, dec, radius, limit;
+  std::optional<Failure> fault = ReadRanged(request.fieldWidth, "--field-width", 0, 180, false, width);
+  if (!fault) fault = ReadRanged(request.scale, "--scale", 0, 36000, false, scale);
+  if (!fault) fault = ReadRanged(request.focalLength, "--focal-length", 0, 1e6, false, focal);
+  if (!fault) fault = ReadRanged(request.pixelSize, "--pixel-size", 0, 1e4, false, pixel);
+  if (!fault) fault = ReadRanged(request.nearRa, "--near's right ascension", 0, 360, true, ra);
+  if (!fault) fault = ReadRanged(request.nearDec, "--near's declination", -90, 90, true, dec);
+  if (!fault) fault = ReadRanged(request.radius, "--radius", 0, 180, false, radius);
+  if (!fault) fault = ReadRanged(request.timeLimit, "--time-limit", 0, 86400, false, limit);
+  if (fault) return Fail(*fault);
+  if (ra && *ra == 360) return Fail({ExitCode::kUsage, "--near's right ascension is below 360"});
+  hints.fieldWidthDegrees = width;
+  hints.arcsecondsPerPixel = scale;
+  if (focal) hints.arcsecondsPerPixel = texture::ArcsecondsPerPixel(*focal, *pixel);
+  if (ra) hints.near = texture::SkyPoint{*ra, *dec};
+  if (radius) hints.radiusDegrees = *radius;
+  if (limit) setup.timeLimitSeconds = *limit;
+  if (request.solver) setup.program = *request.solver;
+  if (request.solverConfig) setup.config = *request.solverConfig;
+  setup.progress = [&picture](const std::string& line) { Report(picture + ": " + line); };
+
+  const texture::SolverResult solved = texture::SolvePicture(picture, hints, setup);
+  if (!solved.wcsPath.empty()) {
+    request.wcs = solved.wcsPath;
+    request.image = picture;
+    if (solved.fitsPicture) request.rows = "bottom-up";
+    Report(picture + ": writing the entry");
+    return FromSolution(request, out, !solved.fitsPicture);
+  }
+  return Fail({SolverExit(solved.fault), picture + ": " + solved.error});
 }
 
 // "123.4542, -45.5000", as Corner() writes it, back to its two numbers.
@@ -237,6 +337,7 @@ ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Ou
     Report("try 'orvessa-convert --help' for more information");
     return fault->code;
   }
+  if (request.solve) return FromPicture(request, out);
   return request.wcs ? FromSolution(request, out) : FromCorners(request, in, out);
 }
 

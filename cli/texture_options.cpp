@@ -5,9 +5,12 @@
 namespace orvessa::cli {
 
 namespace {
-constexpr std::array<std::string_view, 10> kNames = {
-    "--wcs",      "--image",    "--name",           "--credits",        "--credits-full",
-    "--info-url", "--rows",     "--into",           "--min-resolution", "--max-brightness",
+constexpr std::array<std::string_view, 21> kNames = {
+    "--wcs",      "--image",         "--name",        "--credits",     "--credits-full", "--info-url",
+    "--rows",     "--into",          "--min-resolution", "--max-brightness",
+    // Solving a picture.
+    "--solve",    "--field-width",   "--scale",       "--focal-length", "--pixel-size",  "--near",
+    "--radius",   "--time-limit",    "--solver",      "--solver-config", "--max-side",
 };
 }  // namespace
 
@@ -18,5 +21,7 @@ std::optional<std::string_view> TextureOptionName(std::string_view word) {
   }
   return std::nullopt;
 }
+
+int TextureOptionValues(std::string_view name) { return name == "--near" ? 2 : 1; }
 
 }  // namespace orvessa::cli
