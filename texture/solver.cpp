@@ -58,7 +58,7 @@ void Say(const SolverSetup& setup, const std::string& line) {
 
 std::string Degrees(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, value < 1 ? "%.2f" : "%.1f", value);
+  std::snprintf(text, sizeof text, "%.3g", value);
   return text;
 }
 
