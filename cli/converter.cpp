@@ -71,6 +71,13 @@ Solving a picture (astrometry.net's solve-field, on this machine):
       --solver=PROGRAM      the solver (default solve-field on PATH)
       --solver-config=FILE  its configuration (default its own)
 
+A picture ready for Stellarium (with --solve, or --wcs and --image):
+      --max-side=N          write a copy no larger than N pixels a side
+                            (Stellarium asks for 2048 or less) beside the
+                            picture, and the entry for it
+      --black-point=L       in the copy, levels up to L (0-254) are black:
+                            Stellarium adds a picture's light to the sky
+
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.

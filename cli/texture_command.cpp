@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "texture/pasted_corner.h"
+#include "texture/picture_copy.h"
 #include "texture/picture_size.h"
 #include "texture/plate_solution.h"
 #include "texture/solver.h"
@@ -37,6 +39,8 @@ struct Request {
   // Solving a picture (--solve) and its hints.
   std::optional<std::string> solve, fieldWidth, scale, focalLength, pixelSize, nearRa, nearDec, radius, timeLimit,
       solver, solverConfig;
+  // The copy for Stellarium (--max-side, --black-point).
+  std::optional<std::string> maxSide, blackPoint;
   bool SolveOnly() const {
     return fieldWidth || scale || focalLength || pixelSize || nearRa || radius || timeLimit || solver || solverConfig;
   }
@@ -73,6 +77,8 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     if (option.name == "--time-limit") slot = &request.timeLimit;
     if (option.name == "--solver") slot = &request.solver;
     if (option.name == "--solver-config") slot = &request.solverConfig;
+    if (option.name == "--max-side") slot = &request.maxSide;
+    if (option.name == "--black-point") slot = &request.blackPoint;
     if (option.name == "--near") {
       slot = &request.nearRa;
       if (!*slot) request.nearDec = std::string(option.second);
@@ -99,6 +105,9 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     return Failure{ExitCode::kUsage, "--focal-length and --pixel-size go together"};
   }
   if (request.radius && !request.nearRa) return Failure{ExitCode::kUsage, "--radius applies to a position (--near)"};
+  if ((request.maxSide || request.blackPoint) && !request.solve && !request.image) {
+    return Failure{ExitCode::kUsage, "--max-side and --black-point apply to a picture (--solve or --image)"};
+  }
   return std::nullopt;
 }
 
@@ -171,6 +180,57 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output
   return ExitCode::kSuccess;
 }
 
+// A whole number option within its range.
+std::optional<Failure> ReadWhole(const std::optional<std::string>& text, std::string_view option, int low, int high,
+                                 std::optional<int>& value) {
+  std::optional<double> number;
+  if (auto fault = ReadNumber(text, option, number)) return fault;
+  if (!number) return std::nullopt;
+  if (*number != std::floor(*number) || *number < low || *number > high) {
+    return Failure{ExitCode::kUsage, std::string(option) + " is a whole number from " + std::to_string(low) + " to " +
+                                         std::to_string(high) + ", not " + *text};
+  }
+  value = static_cast<int>(*number);
+  return std::nullopt;
+}
+
+// The picture made ready for Stellarium: with --max-side or --black-point a
+// copy beside it, which the entry then names; and, for a solved picture or
+// a copy, a word when its background would veil the sky.
+std::optional<Failure> PrepareForStellarium(Request& request) {
+  if (!request.maxSide && !request.blackPoint && !request.solve) return std::nullopt;
+  texture::PictureCopyOptions options;
+  if (auto fault = ReadWhole(request.maxSide, "--max-side", 16, 65536, options.maxSide)) return fault;
+  if (auto fault = ReadWhole(request.blackPoint, "--black-point", 0, 254, options.blackPoint)) return fault;
+  std::error_code ec;
+  if (!request.image || !fs::is_regular_file(*request.image, ec)) {
+    if (request.maxSide || request.blackPoint) {
+      return Failure{ExitCode::kDataError, request.image.value_or("") + ": no such picture to copy"};
+    }
+    return std::nullopt;
+  }
+  const std::string& picture = *request.image;
+  const texture::PreparedPicture prepared = texture::PreparePicture(picture, options);
+  if (!prepared.error.empty()) {
+    // A FITS picture that was solved is no picture Qt reads: nothing to say
+    // about it unless a copy was asked for.
+    if (!request.maxSide && !request.blackPoint) return std::nullopt;
+    return Failure{ExitCode::kDataError, picture + ": " + prepared.error};
+  }
+  if (!prepared.copyPath.empty()) {
+    Report(picture + ": wrote " + fs::path(prepared.copyPath).filename().string() + " (" +
+           std::to_string(prepared.copySize.width) + " x " + std::to_string(prepared.copySize.height) +
+           " pixels) for the entry");
+    request.image = prepared.copyPath;
+  }
+  if (prepared.backgroundLevel > texture::kDarkBackgroundLevel) {
+    Report(*request.image + ": note: the background is grey (level " + std::to_string(prepared.backgroundLevel) +
+           " of 255), and Stellarium adds a picture's light to the sky's, so it veils the sky; --black-point " +
+           std::to_string(prepared.backgroundLevel) + " makes it black");
+  }
+  return std::nullopt;
+}
+
 // `checkSize`: the picture's own size against the solution's (Qt reads
 // no FITS picture; its solver took the size from the picture itself).
 ExitCode FromSolution(const Request& request, Output& out, bool checkSize = true) {
@@ -185,7 +245,9 @@ ExitCode FromSolution(const Request& request, Output& out, bool checkSize = true
     return Fail({solved.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, path + ": " + solved.error});
   }
   for (const std::string& warning : solved.solution->warnings) Report(path + ": warning: " + warning);
-  return WriteEntry(solved.solution->corners, request, out);
+  Request entry = request;
+  if (const auto fault = PrepareForStellarium(entry)) return Fail(*fault);
+  return WriteEntry(solved.solution->corners, entry, out);
 }
 
 // A hint's number: a number by the panels' rule, then within its range.

@@ -5,12 +5,14 @@
 namespace orvessa::cli {
 
 namespace {
-constexpr std::array<std::string_view, 21> kNames = {
+constexpr std::array<std::string_view, 22> kNames = {
     "--wcs",      "--image",         "--name",        "--credits",     "--credits-full", "--info-url",
     "--rows",     "--into",          "--min-resolution", "--max-brightness",
     // Solving a picture.
     "--solve",    "--field-width",   "--scale",       "--focal-length", "--pixel-size",  "--near",
-    "--radius",   "--time-limit",    "--solver",      "--solver-config", "--max-side",
+    "--radius",   "--time-limit",    "--solver",      "--solver-config",
+    // The picture made ready for Stellarium.
+    "--max-side", "--black-point",
 };
 }  // namespace
 

@@ -173,11 +173,32 @@ def field_width_deg(fov, wide_side, short_side):
     return 2 * math.degrees(math.atan(math.tan(math.radians(fov / 2)) * wide_side / short_side))
 
 
+def draw_pictures(folder):
+    W, H = rt.SCREEN_W, rt.SCREEN_H
+    work = tempfile.mkdtemp(prefix="orvessa-fields-")
+    try:
+        for name, (centre, fov) in FIELDS.items():
+            shot = render_field(os.path.join(work, name), centre, fov)
+            Image.fromarray(shot).save(os.path.join(folder, f"{name}.png"))
+            scale = math.degrees(math.tan(math.radians(fov / 2)) / (H / 2)) * 3600
+            print(f"{name} {field_width_deg(fov, W, H):.4f} {scale:.4f} {centre[0]} {centre[1]}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--convert", required=True, help="orvessa-convert")
+    parser.add_argument("--convert", help="orvessa-convert")
     parser.add_argument("--work", help="the work folder (emptied first, kept after)")
+    parser.add_argument("--pictures-only", metavar="FOLDER",
+                        help="only draw the fields into FOLDER as FIELD.png, and print each one's name, width "
+                        "(degrees), scale (arcseconds per pixel) and centre, for the benchmark")
     args = parser.parse_args()
+    if args.pictures_only:
+        draw_pictures(args.pictures_only)
+        return
+    if not args.convert:
+        parser.error("--convert is needed")
     if shutil.which("solve-field") is None:
         print("stellarium_solve_test: SKIPPED: solve-field (astrometry.net) is not installed", file=sys.stderr)
         sys.exit(77)
