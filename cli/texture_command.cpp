@@ -20,6 +20,7 @@
 #include "texture/picture_copy.h"
 #include "texture/picture_size.h"
 #include "texture/plate_solution.h"
+#include "texture/sky_mesh.h"
 #include "texture/solver.h"
 #include "texture/texture_entry.h"
 #include "texture/textures_file.h"
@@ -159,8 +160,10 @@ std::string ImageUrl(const Request& request) {
 }
 
 // Writes the entry, or puts it into --into.
-ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output& out) {
+ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output& out,
+                    std::vector<texture::MeshQuad> mesh = {}) {
   texture::EntryFields fields;
+  fields.mesh = std::move(mesh);
   std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", fields.minResolution);
   if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", fields.maxBrightness);
   if (fault) return Fail(*fault);
@@ -247,6 +250,15 @@ ExitCode FromSolution(const Request& request, Output& out, bool checkSize = true
   for (const std::string& warning : solved.solution->warnings) Report(path + ": warning: " + warning);
   Request entry = request;
   if (const auto fault = PrepareForStellarium(entry)) return Fail(*fault);
+  // A picture that one quad would bend by more than a pixel: a mesh.
+  std::optional<texture::SkyMesh> mesh = texture::MeshFor(*solved.solution);
+  if (mesh && mesh->quads.size() > 1) {
+    char line[200];
+    std::snprintf(line, sizeof line, "the picture spans %.3g degrees: drawn as %d x %d quads, each point within %.2g pixel",
+                  solved.solution->longestSideDegrees, mesh->columns, mesh->rows, mesh->worstErrorPixels);
+    Report(path + ": " + line);
+    return WriteEntry(solved.solution->corners, entry, out, std::move(mesh->quads));
+  }
   return WriteEntry(solved.solution->corners, entry, out);
 }
 

@@ -124,6 +124,45 @@ std::optional<PixelSize> SolutionSize(const HeaderKeys& keys) {
   return std::nullopt;
 }
 
+// The mapping of SolveCards' WCS: a deep copy of it (wcssub), the frame to
+// take to J2000, and how rows count.
+class WcsMapping final : public SkyMapping {
+ public:
+  WcsMapping(const wcsprm& wcs, const Frame& frame, RowOrder rows, PixelSize size)
+      : frame_(frame), rows_(rows), size_(size) {
+    // flag -1: wcssub allocates the copy's arrays itself.
+    wcs_.flag = -1;
+    ok_ = wcssub(1, &wcs, nullptr, nullptr, &wcs_) == 0 && wcsset(&wcs_) == 0;
+  }
+  ~WcsMapping() override { wcsfree(&wcs_); }
+  WcsMapping(const WcsMapping&) = delete;
+  WcsMapping& operator=(const WcsMapping&) = delete;
+  bool ok() const { return ok_; }
+
+  std::optional<SkyPoint> At(double x, double y) const override {
+    const int n = wcs_.naxis;
+    std::vector<double> pixcrd(n, 1.0), imgcrd(n), world(n);
+    double phi = 0, theta = 0;
+    int stat = 0;
+    // FITS pixel centres are whole numbers: the left edge lies at 0.5.
+    pixcrd[0] = x + 0.5;
+    pixcrd[1] = rows_ == RowOrder::kTopDown ? y + 0.5 : static_cast<double>(size_.height) - y + 0.5;
+    if (wcsp2s(&wcs_, 1, n, pixcrd.data(), imgcrd.data(), &phi, &theta, world.data(), &stat) != 0) return std::nullopt;
+    SkyPoint j2000 = ToJ2000(frame_, SkyPoint{world[wcs_.lng], world[wcs_.lat]});
+    j2000.ra = std::fmod(j2000.ra, 360.0);
+    if (j2000.ra < 0) j2000.ra += 360.0;
+    return j2000;
+  }
+
+ private:
+  // wcsp2s takes a non-const wcsprm; once set, it only reads it.
+  mutable wcsprm wcs_{};
+  Frame frame_;
+  RowOrder rows_;
+  PixelSize size_;
+  bool ok_ = false;
+};
+
 // Steps, for header cards already gathered:
 // 1. the row order, and the size if the header has one;
 // 2. the WCS: wcspih, wcsfix, wcsset; the first one with RA and DEC axes;
@@ -254,14 +293,8 @@ SolveResult SolveCards(std::string cards, int count, RowOrder defaultRows, const
   const double across = (arc(0, 1) + arc(3, 2)) / (2.0 * static_cast<double>(size->width));
   const double up = (arc(0, 3) + arc(1, 2)) / (2.0 * static_cast<double>(size->height));
   solution.degreesPerPixel = (across + up) / 2.0;
-  if (solution.longestSideDegrees > kLargePictureDegrees) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.precision(3);
-    text << "the picture spans " << solution.longestSideDegrees
-         << " degrees; over about 1 degree one quad of four corners distorts it visibly";
-    solution.warnings.push_back(text.str());
-  }
+  auto mapping = std::make_shared<WcsMapping>(*wcs, *frame, rows, *size);
+  if (mapping->ok()) solution.mapping = std::move(mapping);
   SolveResult result;
   result.solution = std::move(solution);
   return result;

@@ -3,6 +3,7 @@
 // the texture coordinates that a Stellarium texture entry wants.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,17 @@ struct SolveOptions {
   std::optional<PixelSize> pictureSize;
 };
 
+// The solution's own mapping of a point of the picture to the sky, with its
+// distortion, in J2000 degrees; for the mesh of a large picture.
+class SkyMapping {
+ public:
+  virtual ~SkyMapping() = default;
+  // x from 0 (the left edge) to the width (the right edge), y from 0 (the
+  // top edge) to the height (the bottom edge), as the picture is shown;
+  // nothing where the projection has no sky.
+  virtual std::optional<SkyPoint> At(double x, double y) const = 0;
+};
+
 struct PlateSolution {
   Quad corners;
   PixelSize size;
@@ -45,8 +57,10 @@ struct PlateSolution {
   // mean scale along the sides.
   double longestSideDegrees = 0;
   double degreesPerPixel = 0;
-  // One line each, for the user (a picture over 1 degree, ...).
+  // One line each, for the user.
   std::vector<std::string> warnings;
+  // Every point of the picture on the sky.
+  std::shared_ptr<const SkyMapping> mapping;
 };
 
 // Either a solution or one line saying what is wrong (without the file's

@@ -11,8 +11,8 @@ texture). The screenshot is then the picture, as it is or turned or
 mirrored by whole pixels, which moves each corner to a known corner of the
 view. The tool solves it with a hint (a field width, a scale, a position),
 writes the entry with --into, and the entry's corners must lie where the
-view puts them, in the right order with the right textureCoords; the .wcs
-stays beside the picture.
+view puts them, each at the right textureCoords (one quad, or the quads of
+a mesh, counterclockwise on the sky); the .wcs stays beside the picture.
 
   width          the view as drawn, the field width given
   scale-near     a second field, the scale and a position with a radius
@@ -254,12 +254,23 @@ def main():
         entry = entries[0]
         wcs = rt.screen_wcs(list(centre), fov)
         corners, texture = expected_entry(wcs, kind, width, height)
-        got = entry["worldCoords"][0]
+        # One quad, or a mesh of them for a picture that one quad would
+        # bend: the picture's corners are where a quad's textureCoords are
+        # (0,0), (1,0), (1,1), (0,1), and every quad runs counterclockwise.
+        at = {}
+        for sky, tex in zip(entry["worldCoords"], entry["textureCoords"]):
+            if not rt.counterclockwise_on_sky(np.array(sky)):
+                failures.append(f"{name}: a quad runs clockwise on the sky: {sky}")
+            for point, t in zip(sky, tex):
+                at[(float(t[0]), float(t[1]))] = point
+        missing = [t for t in texture if (float(t[0]), float(t[1])) not in at]
+        if missing:
+            failures.append(f"{name}: no quad corner at the picture's corners {missing}")
+            continue
+        got = [at[(float(t[0]), float(t[1]))] for t in texture]
         scale_deg = math.degrees(math.tan(math.radians(fov / 2)) / (H / 2))
         errors = [separation_deg(g, c) / scale_deg for g, c in zip(got, corners)]
-        print(f"{name}: corner errors {[round(e, 2) for e in errors]} px; {run.stderr.strip().splitlines()[-1]}")
-        if entry["textureCoords"][0] != texture:
-            failures.append(f"{name}: textureCoords {entry['textureCoords'][0]}, expected {texture}")
+        print(f"{name}: {len(entry['worldCoords'])} quads, corner errors {[round(e, 2) for e in errors]} px")
         if max(errors) > MAX_CORNER_ERROR_PX:
             failures.append(f"{name}: corners {got}, expected {corners.round(4).tolist()} "
                             f"({max(errors):.2f} px off)")
