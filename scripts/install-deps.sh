@@ -39,6 +39,11 @@ declare -A group=(
 # draws it under Xvfb, and Pillow that reads the pictures and its
 # screenshots (astropy reprojects the picture onto its view).
 group[test]+=" stellarium libgl1-mesa-dri python3-pil"
+# texture --solve: astrometry.net's solve-field and the Tycho-2 index files
+# for fields of about a degree and up (154 MB), for the solving tests
+# (star fields that Stellarium draws) and the benchmark's solving rows.
+group[test]+=" astrometry.net astrometry-data-tycho2-08 astrometry-data-tycho2-09 astrometry-data-tycho2-10-19"
+group[bench]+=" stellarium libgl1-mesa-dri python3-pil astrometry.net astrometry-data-tycho2-08 astrometry-data-tycho2-09 astrometry-data-tycho2-10-19"
 
 # `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
 # for a Debian suite (bookworm, trixie, forky) on one line and installs
