@@ -17,7 +17,10 @@ a mesh, counterclockwise on the sky); the .wcs stays beside the picture.
   width          the view as drawn, the field width given
   scale-near     a second field, the scale and a position with a radius
   mirrored       the first field flipped left-right, width and position
-  turned         the second field turned a quarter (counterclockwise), scale
+  turned         the second field turned a quarter (counterclockwise), focal
+                 length and pixel size
+  fits-keywords  the first field as a FITS image (rows from the bottom) with
+                 FOCALLEN, XPIXSZ, RA and DEC, and no hint on the command line
 
 Exit 0 all well, 1 a check failed, 77 no X server could be started or
 solve-field is not installed.
@@ -53,6 +56,9 @@ rt.SCREEN_W, rt.SCREEN_H = 800, 600
 # extrapolated to the corners, at most one picture diagonal from the stars
 # that fix it (measured: 0.15 pixel at most); one pixel holds that with room.
 MAX_CORNER_ERROR_PX = 1.0
+
+# The camera of the focal-length hints: a common 3.76 um sensor.
+PIXEL_UM = 3.76
 
 # Each solve, with its hint, takes a few seconds on an idle machine.
 SOLVE_TIME_LIMIT_S = 90
@@ -163,6 +169,20 @@ def expected_entry(wcs, kind, width, height):
     return corners, texture
 
 
+def write_fits(path, pixels, centre, arcsec_per_px):
+    """The picture as a grey FITS image, its first row the picture's bottom
+    one (FITS counts rows upwards), with a capture program's keywords: the
+    focal length and pixel size that give its scale, and where it points."""
+    from astropy.io import fits
+    grey = pixels.astype(np.float32).mean(axis=2)
+    hdu = fits.PrimaryHDU(np.flipud(grey).astype(np.uint8))
+    hdu.header["XPIXSZ"] = (PIXEL_UM, "[um] pixel size")
+    hdu.header["FOCALLEN"] = (206.264806 * PIXEL_UM / arcsec_per_px, "[mm] focal length")
+    hdu.header["RA"] = (centre[0] + 0.5, "[deg] pointing, roughly")
+    hdu.header["DEC"] = (centre[1] - 0.5, "[deg] pointing, roughly")
+    hdu.writeto(path, overwrite=True)
+
+
 def separation_deg(a, b):
     ra1, dec1, ra2, dec2 = map(math.radians, (*a, *b))
     c = math.sin(dec1) * math.sin(dec2) + math.cos(dec1) * math.cos(dec2) * math.cos(ra1 - ra2)
@@ -226,7 +246,12 @@ def main():
           "--near", f"{ursa_major[0][0] + 1:.3f}", f"{ursa_major[0][1] - 1:.3f}", "--radius", "5"]),
         ("mirrored", "taurus", "mirrored",
          ["--field-width", f"{width_taurus:.3f}", "--near", f"{taurus[0][0]:.3f}", f"{taurus[0][1]:.3f}"]),
-        ("turned", "ursa-major", "turned", ["--scale", f"{scale_ursa_major:.3f}"]),
+        # A camera of 3.76 um pixels at the focal length that gives the scale.
+        ("turned", "ursa-major", "turned",
+         ["--focal-length", f"{206.264806 * PIXEL_UM / scale_ursa_major:.2f}", "--pixel-size", f"{PIXEL_UM}"]),
+        # A FITS picture with the camera's keywords and the pointing, no hint
+        # given: rows from the bottom, as FITS stores them.
+        ("fits-keywords", "taurus", "as drawn", []),
     ]
     folder = os.path.join(work, "pictures")
     os.makedirs(folder)
@@ -235,21 +260,29 @@ def main():
     for name, field, kind, hints in cases:
         centre, fov = FIELDS[field]
         pixels = TRANSFORMS[kind][0](shots[field])
-        picture = os.path.join(folder, f"{name}.png")
-        Image.fromarray(pixels).save(picture)
         height, width = pixels.shape[:2]
+        if name == "fits-keywords":
+            picture = os.path.join(folder, f"{name}.fits")
+            write_fits(picture, pixels, centre, math.degrees(math.tan(math.radians(fov / 2)) / (H / 2)) * 3600)
+        else:
+            picture = os.path.join(folder, f"{name}.png")
+            Image.fromarray(pixels).save(picture)
         command = [os.path.abspath(args.convert), "texture", "--solve", picture, *hints, "--into", textures,
                    "--time-limit", str(SOLVE_TIME_LIMIT_S)]
         run = subprocess.run(command, capture_output=True, text=True)
         if run.returncode != 0:
             failures.append(f"{name}: exit {run.returncode}: {run.stderr.strip()}")
             continue
+        if name == "fits-keywords":
+            for words in ("the scale from the picture's FOCALLEN and XPIXSZ", "the position from the picture's RA and DEC"):
+                if words not in run.stderr:
+                    failures.append(f"{name}: the hints from its keywords were not taken ({words!r} not said)")
         if not os.path.isfile(os.path.join(folder, f"{name}.wcs")):
             failures.append(f"{name}: no {name}.wcs beside the picture")
         with open(textures) as f:
-            entries = [e for e in json.load(f)["subTiles"] if e["imageUrl"] == f"{name}.png"]
+            entries = [e for e in json.load(f)["subTiles"] if e["imageUrl"] == os.path.basename(picture)]
         if len(entries) != 1:
-            failures.append(f"{name}: {len(entries)} entries for {name}.png in textures.json")
+            failures.append(f"{name}: {len(entries)} entries for {os.path.basename(picture)} in textures.json")
             continue
         entry = entries[0]
         wcs = rt.screen_wcs(list(centre), fov)
