@@ -13,6 +13,8 @@ view. The tool solves it with a hint (a field width, a scale, a position),
 writes the entry with --into, and the entry's corners must lie where the
 view puts them, each at the right textureCoords (one quad, or the quads of
 a mesh, counterclockwise on the sky); the .wcs stays beside the picture.
+Then Stellarium, its own stars off, draws the mirrored picture's entry in
+the view it was taken from: that must be the original screenshot again.
 
   width          the view as drawn, the field width given
   scale-near     a second field, the scale and a position with a radius
@@ -59,6 +61,13 @@ MAX_CORNER_ERROR_PX = 1.0
 
 # The camera of the focal-length hints: a common 3.76 um sensor.
 PIXEL_UM = 3.76
+
+# Drawn back by Stellarium, the solved picture must match the screenshot it
+# came from this well (Pearson's r; measured 1.000, as the texture lands on
+# the screen's pixels one for one), and better than that screenshot moved
+# by this many pixels (0.85: its stars are sprites a few pixels wide).
+MIN_DRAWN_BACK_R = 0.95
+MAX_DRAWN_SHIFT_PX = 2
 
 # Each solve, with its hint, takes a few seconds on an idle machine.
 SOLVE_TIME_LIMIT_S = 90
@@ -206,6 +215,39 @@ def draw_pictures(folder):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def grey(shot):
+    return shot.astype(float).mean(axis=2)
+
+
+def drawn_back(work, folder, textures, original, field):
+    """Stellarium draws the mirrored picture's entry, as the tool wrote it,
+    with its own stars off, in the view the picture was taken from: the
+    drawing must be the original screenshot again, unmirrored and in place
+    (its stars where Stellarium drew them), more alike it than the same
+    drawing moved by MAX_DRAWN_SHIFT_PX or mirrored."""
+    centre, fov = field
+    nebulae = os.path.join(work, "drawn-back", "user", "nebulae", "default")
+    os.makedirs(nebulae)
+    shutil.copy(os.path.join(folder, "mirrored.png"), nebulae)
+    with open(textures) as f:
+        entries = [e for e in json.load(f)["subTiles"] if e["imageUrl"] == "mirrored.png"]
+    shot = rt.render(os.path.join(work, "drawn-back"), entries, list(centre), fov)
+    seen, truth = grey(shot), grey(original)
+    # The window's edge may lie a pixel outside the picture's: compared
+    # inside a margin.
+    m = 8
+    inner = (slice(m, -m), slice(m, -m))
+    r = rt.correlation(seen[inner], truth[inner])
+    moved = max(rt.correlation(seen[inner], np.roll(truth, shift, axis=axis)[inner])
+                for shift in (-MAX_DRAWN_SHIFT_PX, MAX_DRAWN_SHIFT_PX) for axis in (0, 1))
+    mirrored = rt.correlation(seen[inner], truth[:, ::-1][inner])
+    print(f"drawn back: r {r:.3f}, moved {MAX_DRAWN_SHIFT_PX} px {moved:.3f}, mirrored {mirrored:.3f}")
+    if r < MIN_DRAWN_BACK_R or r <= moved or r <= mirrored:
+        return [f"drawn back: r {r:.3f} against the original (moved {moved:.3f}, mirrored {mirrored:.3f}); "
+                f"screenshot in {work}/drawn-back"]
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--convert", help="orvessa-convert")
@@ -307,9 +349,11 @@ def main():
         if max(errors) > MAX_CORNER_ERROR_PX:
             failures.append(f"{name}: corners {got}, expected {corners.round(4).tolist()} "
                             f"({max(errors):.2f} px off)")
+    if not failures:
+        failures += drawn_back(work, folder, textures, shots["taurus"], taurus)
     if failures:
         fail("; ".join(failures) + f" (pictures and logs in {work})")
-    print("stellarium_solve_test: every picture solved where its view was")
+    print("stellarium_solve_test: every picture solved where its view was, and drawn back in place")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 
