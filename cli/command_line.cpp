@@ -62,7 +62,10 @@ Invocation ReadCommandLine(const std::vector<std::string_view>& arguments) {
         option.value = arguments[i];
       }
       if (TextureOptionValues(*name) == 2) {
-        if (++i == arguments.size()) return Failed("option '" + std::string(*name) + "' needs two values");
+        // No number starts with "--": "--near 10 --into x" lacks its second.
+        if (++i == arguments.size() || arguments[i].starts_with("--")) {
+          return Failed("option '" + std::string(*name) + "' needs two values");
+        }
         option.second = arguments[i];
       }
       invocation.textureOptions.push_back(option);

@@ -268,7 +268,7 @@ std::optional<Failure> ReadRanged(const std::optional<std::string>& text, std::s
   if (auto fault = ReadNumber(text, option, value)) return fault;
   if (value && !((lowIncluded ? *value >= low : *value > low) && *value <= high)) {
     char range[96];
-    std::snprintf(range, sizeof range, "%s %g to %g", lowIncluded ? "from" : "over", low, high);
+    std::snprintf(range, sizeof range, lowIncluded ? "from %g to %g" : "above %g and at most %g", low, high);
     return Failure{ExitCode::kUsage, std::string(option) + " is " + range + ", not " + *text};
   }
   return std::nullopt;

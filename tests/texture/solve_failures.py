@@ -96,6 +96,11 @@ def run_cases(convert, work):
         ("radius without position", width + ["--radius", "3"], {}, 64, "--radius applies to a position (--near)"),
         ("position off the sky", width + ["--near", "10", "95"], {}, 64, "--near's declination is from -90 to 90"),
         ("hint without --solve", None, {}, 64, "apply to solving a picture (--solve)"),
+        ("position with one value", width + ["--near", "10"], {}, 64, "option '--near' needs two values"),
+        ("position not a number", width + ["--near", "10", "north"], {}, 2,
+         "--near's declination: 'north' is not a valid floating point value."),
+        ("focal length alone", ["--focal-length", "400"], {}, 64, "--focal-length and --pixel-size go together"),
+        ("time limit not positive", width + ["--time-limit", "0"], {}, 64, "--time-limit is above 0 and at most 86400, not 0"),
     ]
     failures = []
     for name, options, env_changes, code, words in cases:
@@ -121,7 +126,7 @@ def run_cases(convert, work):
             problems.append(f"exit {run.returncode}, expected {code}")
         # The window shows the last line; a usage error is followed by the
         # pointer to --help.
-        shown = run.stderr if code == 64 else last
+        shown = run.stderr if code in (2, 64) else last
         if words not in shown:
             problems.append(f"{shown!r} lacks {words!r}")
         if run.stdout:
