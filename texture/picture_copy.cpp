@@ -60,24 +60,28 @@ std::string PictureCopyPath(const std::string& path, const PictureCopyOptions& o
 
 PreparedPicture PreparePicture(const std::string& path, const PictureCopyOptions& options) {
   PreparedPicture prepared;
-  // Qt's reader keeps its allocation limit: a hostile header that claims a
-  // huge picture is refused, not allocated.
+  // Qt's reader refuses a picture whose decoded size is over its allocation
+  // limit (a hostile header that claims a huge picture is refused, not
+  // allocated); the limit is raised from Qt's 128 MB to the pictures that
+  // astronomy cameras and stitched mosaics make.
+  QImageReader::setAllocationLimit(kMostPictureMegabytes);
   QImageReader reader(QString::fromStdString(path));
   const QByteArray format = reader.format();
+  const QSize full = reader.size();
+  const int longest = full.isValid() ? std::max(full.width(), full.height()) : 0;
+  const bool scale = options.maxSide && longest > *options.maxSide;
+  if (scale) {
+    // One factor for both sides, so that the sky is the same; the corners
+    // stay where they are, as the texture spans the whole picture. The
+    // reader scales as it decodes where it can (JPEG), smoothly otherwise.
+    const double factor = static_cast<double>(*options.maxSide) / longest;
+    reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(full.width() * factor))),
+                               std::max(1, static_cast<int>(std::lround(full.height() * factor)))));
+  }
   QImage image = reader.read();
   if (image.isNull()) {
     prepared.error = "cannot read the picture: " + reader.errorString().toStdString();
     return prepared;
-  }
-  const int longest = std::max(image.width(), image.height());
-  const bool scale = options.maxSide && longest > *options.maxSide;
-  if (scale) {
-    // One factor for both sides, so that the sky is the same; the corners
-    // stay where they are, as the texture spans the whole picture.
-    const double factor = static_cast<double>(*options.maxSide) / longest;
-    const int width = std::max(1, static_cast<int>(std::lround(image.width() * factor)));
-    const int height = std::max(1, static_cast<int>(std::lround(image.height() * factor)));
-    image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   if (options.blackPoint) SetBlackPoint(image, std::clamp(*options.blackPoint, 0, 254));
   prepared.backgroundLevel = MedianGrey(image);

@@ -22,6 +22,9 @@ struct PictureCopyOptions {
 
 // Stellarium's guide asks for pictures of this side or less.
 inline constexpr int kStellariumMaxSide = 2048;
+// The largest decoded picture read, in megabytes (Qt's allocation limit):
+// 16384 x 16384 pixels of four bytes.
+inline constexpr int kMostPictureMegabytes = 1024;
 // A background above this grey level (of 255) veils the sky behind the
 // picture visibly: Stellarium adds the picture's light to the sky's.
 inline constexpr int kDarkBackgroundLevel = 24;

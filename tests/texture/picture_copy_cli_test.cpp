@@ -104,6 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
                                32, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// 6000 x 6000 pixels decode to 144 MB, over Qt's own limit of 128 MB:
+// such a picture, the kind --max-side is for, is still read and scaled.
+TEST_F(PictureCopyTest, PictureOverQtsDefaultLimitIsScaled) {
+  QImage picture(6000, 6000, QImage::Format_RGB32);
+  picture.fill(QColor(10, 10, 10));
+  ASSERT_TRUE(picture.save(QString::fromStdString(In("mosaic.png"))));
+  Write(In("mosaic.hdr"), "IMAGEW  = 6000\nIMAGEH  = 6000\nCTYPE1  = 'RA---TAN'\nCTYPE2  = 'DEC--TAN'\n"
+                          "CRVAL1  = 83.0\nCRVAL2  = 20.0\nCRPIX1  = 3000.5\nCRPIX2  = 3000.5\n"
+                          "CDELT1  = -0.00001\nCDELT2  = 0.00001\nRADESYS = 'ICRS'\n");
+  const ProgramRun run = Convert({"texture", "--wcs", In("mosaic.hdr"), "--image", In("mosaic.png"), "--max-side", "600"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Entry(run)["imageUrl"], In("mosaic-600px.png"));
+  const QImage copy(QString::fromStdString(In("mosaic-600px.png")));
+  EXPECT_EQ(copy.size(), QSize(600, 600));
+  EXPECT_EQ(qGray(copy.pixel(300, 300)), 10);
+}
+
 TEST_F(PictureCopyTest, FaultsWriteNothing) {
   MakePicture("irac.png", 0);
   struct Row {
