@@ -52,17 +52,26 @@ Invocation ReadCommandLine(const std::vector<std::string_view>& arguments) {
       }
       invocation.separator = value.front();
     } else if (const auto name = TextureOptionName(word)) {
-      // "--wcs FILE" or "--wcs=FILE"; "--json" or "--install" alone.
+      // "--wcs FILE" or "--wcs=FILE"; "--near RA DEC" or "--near=RA DEC";
+      // "--json" or "--install" alone.
+      TextureOption option{*name, {}, {}};
       if (TextureOptionIsFlag(*name)) {
         if (word.size() > name->size()) return Failed("option '" + std::string(*name) + "' takes no value");
-        invocation.textureOptions.push_back({*name, ""});
       } else if (word.size() > name->size()) {
-        invocation.textureOptions.push_back({*name, word.substr(name->size() + 1)});
+        option.value = word.substr(name->size() + 1);
       } else if (++i == arguments.size()) {
         return Failed("option '" + std::string(*name) + "' needs a value");
       } else {
-        invocation.textureOptions.push_back({*name, arguments[i]});
+        option.value = arguments[i];
       }
+      if (!TextureOptionIsFlag(*name) && TextureOptionValues(*name) == 2) {
+        // No number starts with "--": "--near 10 --into x" lacks its second.
+        if (++i == arguments.size() || arguments[i].starts_with("--")) {
+          return Failed("option '" + std::string(*name) + "' needs two values");
+        }
+        option.second = arguments[i];
+      }
+      invocation.textureOptions.push_back(option);
     } else {
       return Failed("unknown option '" + std::string(word) + "'");
     }

@@ -27,6 +27,7 @@ namespace {
 constexpr std::string_view kHelpHead = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
   or:  orvessa-convert [OPTION]... texture < CORNERS
   or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
+  or:  orvessa-convert [OPTION]... texture --solve PICTURE [TEXTURE OPTION]...
   or:  orvessa-convert [OPTION]... < COMMANDS
 Convert right ascension and declination between decimal degrees and
 sexagesimal text, writing the texts that the Orvessa windows show.
@@ -62,6 +63,25 @@ Texture options:
                             for programs: corners, entry, notes, or
                             {"error": {"kind": ..., "message": ...}}
 
+Solving a picture (astrometry.net's solve-field, on this machine):
+      --solve=PICTURE       plate-solve a JPEG, PNG, TIFF or FITS picture,
+                            keep PICTURE's .wcs beside it, write its entry
+      --field-width=DEG     the picture's width on the sky (within 20 %)
+      --scale=ARCSEC        or its scale in arcseconds per pixel
+      --focal-length=MM     or the focal length, with --pixel-size=UM
+      --near RA DEC         roughly where it is, in degrees (J2000)
+      --radius=DEG          how far from there (default 10)
+      --time-limit=S        give up after S seconds (default 120)
+      --solver=PROGRAM      the solver (default solve-field on PATH)
+      --solver-config=FILE  its configuration (default its own)
+
+A picture ready for Stellarium (with --solve, or --wcs and --image):
+      --max-side=N          write a copy no larger than N pixels a side
+                            (Stellarium asks for 2048 or less) beside the
+                            picture, and the entry for it
+      --black-point=L       in the copy, levels up to L (0-254) are black:
+                            Stellarium adds a picture's light to the sky
+
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.
@@ -82,9 +102,11 @@ Exit status:
   2   a text that is not a number
   64  a usage error: unknown command or option, wrong operands
   65  a plate solution or textures.json that cannot be used
-  69  orvessa-texture, which does the texture job, is missing
+  69  orvessa-texture, which does the texture job, is missing, or the plate
+      solver or its index is not installed, or the solver failed
   70  orvessa-texture crashed or was stopped by its limits
   74  standard input or output failed
+  75  the plate solver found nothing within its time limit
 With several failing lines the highest status is returned.
 )";
 

@@ -11,9 +11,12 @@ enum class ExitCode : int {
   kNotANumber = 2,    // a text is not a number, or too large for a double
   kUsage = 64,        // unknown command or option, wrong operands (sysexits EX_USAGE)
   kDataError = 65,    // a plate solution or textures.json that cannot be used (sysexits EX_DATAERR)
-  kUnavailable = 69,  // orvessa-texture, which does the texture job, is missing or cannot start (EX_UNAVAILABLE)
+  // Something the texture job needs is not there: orvessa-texture itself,
+  // or the plate solver or its index; or the solver failed (EX_UNAVAILABLE).
+  kUnavailable = 69,
   kSoftware = 70,     // orvessa-texture crashed or was stopped by its limits (EX_SOFTWARE)
   kInputOutput = 74,  // standard input or output failed (sysexits EX_IOERR)
+  kTimeLimit = 75,    // the plate solver found nothing within its time limit (EX_TEMPFAIL)
 };
 
 // The code that wins when both apply.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -20,9 +22,12 @@
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "texture/pasted_corner.h"
+#include "texture/picture_copy.h"
 #include "texture/picture_size.h"
 #include "texture/plate_solution.h"
 #include "texture/stellarium_folders.h"
+#include "texture/sky_mesh.h"
+#include "texture/solver.h"
 #include "texture/texture_entry.h"
 #include "texture/textures_file.h"
 
@@ -42,6 +47,14 @@ struct Request {
   // Stellarium's own folders: --install, --list, --remove NAME, --repair,
   // --stellarium DIR (its installation).
   std::optional<std::string> install, list, remove, repair, stellarium;
+  // Solving a picture (--solve) and its hints.
+  std::optional<std::string> solve, fieldWidth, scale, focalLength, pixelSize, nearRa, nearDec, radius, timeLimit,
+      solver, solverConfig;
+  // The copy for Stellarium (--max-side, --black-point).
+  std::optional<std::string> maxSide, blackPoint;
+  bool SolveOnly() const {
+    return fieldWidth || scale || focalLength || pixelSize || nearRa || radius || timeLimit || solver || solverConfig;
+  }
   // Any option that makes a whole entry rather than the two members.
   bool WantsEntry() const {
     return image || name || credits || creditsFull || infoUrl || into || minResolution || maxBrightness || install;
@@ -75,6 +88,21 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
     if (option.name == "--remove") slot = &request.remove;
     if (option.name == "--repair") slot = &request.repair;
     if (option.name == "--stellarium") slot = &request.stellarium;
+    if (option.name == "--solve") slot = &request.solve;
+    if (option.name == "--field-width") slot = &request.fieldWidth;
+    if (option.name == "--scale") slot = &request.scale;
+    if (option.name == "--focal-length") slot = &request.focalLength;
+    if (option.name == "--pixel-size") slot = &request.pixelSize;
+    if (option.name == "--radius") slot = &request.radius;
+    if (option.name == "--time-limit") slot = &request.timeLimit;
+    if (option.name == "--solver") slot = &request.solver;
+    if (option.name == "--solver-config") slot = &request.solverConfig;
+    if (option.name == "--max-side") slot = &request.maxSide;
+    if (option.name == "--black-point") slot = &request.blackPoint;
+    if (option.name == "--near") {
+      slot = &request.nearRa;
+      if (!*slot) request.nearDec = std::string(option.second);
+    }
     if (slot == nullptr) return Failure{ExitCode::kUsage, "unknown option '" + std::string(option.name) + "'"};
     if (*slot) return Failure{ExitCode::kUsage, "option '" + std::string(option.name) + "' is given twice"};
     *slot = std::string(option.value);
@@ -84,9 +112,26 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
   }
   if (request.rows && !request.wcs) return Failure{ExitCode::kUsage, "--rows applies to a plate solution (--wcs)"};
   if (request.install && request.into) return Failure{ExitCode::kUsage, "--install puts the entry into Stellarium's own folder: give --into or --install, not both"};
-  if (request.install && !request.image) return Failure{ExitCode::kUsage, "--install needs the picture (--image FILE)"};
+  if (request.install && !request.image && !request.solve) return Failure{ExitCode::kUsage, "--install needs the picture (--image FILE)"};
   if ((request.list ? 1 : 0) + (request.remove ? 1 : 0) + (request.repair ? 1 : 0) + (request.install ? 1 : 0) > 1) {
     return Failure{ExitCode::kUsage, "give one of --install, --list, --remove and --repair"};
+  }
+  if (request.solve && request.wcs) return Failure{ExitCode::kUsage, "--solve and --wcs: give one of the two"};
+  if (request.solve && request.image) {
+    return Failure{ExitCode::kUsage, "--solve names the picture already; --image applies to --wcs"};
+  }
+  if (!request.solve && request.SolveOnly()) {
+    return Failure{ExitCode::kUsage, "the hints and solver options apply to solving a picture (--solve)"};
+  }
+  if ((request.fieldWidth ? 1 : 0) + (request.scale ? 1 : 0) + (request.focalLength || request.pixelSize ? 1 : 0) > 1) {
+    return Failure{ExitCode::kUsage, "give the field width, the scale, or the focal length and pixel size: one of them"};
+  }
+  if (!request.focalLength != !request.pixelSize) {
+    return Failure{ExitCode::kUsage, "--focal-length and --pixel-size go together"};
+  }
+  if (request.radius && !request.nearRa) return Failure{ExitCode::kUsage, "--radius applies to a position (--near)"};
+  if ((request.maxSide || request.blackPoint) && !request.solve && !request.image) {
+    return Failure{ExitCode::kUsage, "--max-side and --black-point apply to a picture (--solve or --image)"};
   }
   return std::nullopt;
 }
@@ -170,8 +215,10 @@ texture::AddOptions IntoOptions(const Request& request) {
 }
 
 // Writes the entry, or puts it into --into.
-ExitCode WriteEntry(const texture::Quad& corners, const Request& request, TextureAnswer& answer) {
+ExitCode WriteEntry(const texture::Quad& corners, const Request& request, TextureAnswer& answer,
+                    std::vector<texture::MeshQuad> mesh = {}) {
   texture::EntryFields fields;
+  fields.mesh = std::move(mesh);
   std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", fields.minResolution);
   if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", fields.maxBrightness);
   if (fault) return Fail(answer, *fault);
@@ -202,6 +249,57 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Textur
   return ExitCode::kSuccess;
 }
 
+// A whole number option within its range.
+std::optional<Failure> ReadWhole(const std::optional<std::string>& text, std::string_view option, int low, int high,
+                                 std::optional<int>& value) {
+  std::optional<double> number;
+  if (auto fault = ReadNumber(text, option, number)) return fault;
+  if (!number) return std::nullopt;
+  if (*number != std::floor(*number) || *number < low || *number > high) {
+    return Failure{ExitCode::kUsage, std::string(option) + " is a whole number from " + std::to_string(low) + " to " +
+                                         std::to_string(high) + ", not " + *text};
+  }
+  value = static_cast<int>(*number);
+  return std::nullopt;
+}
+
+// The picture made ready for Stellarium: with --max-side or --black-point a
+// copy beside it, which the entry then names; and, for a solved picture or
+// a copy, a word when its background would veil the sky.
+std::optional<Failure> PrepareForStellarium(Request& request, TextureAnswer& answer) {
+  if (!request.maxSide && !request.blackPoint && !request.solve) return std::nullopt;
+  texture::PictureCopyOptions options;
+  if (auto fault = ReadWhole(request.maxSide, "--max-side", 16, 65536, options.maxSide)) return fault;
+  if (auto fault = ReadWhole(request.blackPoint, "--black-point", 0, 254, options.blackPoint)) return fault;
+  std::error_code ec;
+  if (!request.image || !fs::is_regular_file(*request.image, ec)) {
+    if (request.maxSide || request.blackPoint) {
+      return Failure{ExitCode::kDataError, request.image.value_or("") + ": no such picture to copy"};
+    }
+    return std::nullopt;
+  }
+  const std::string& picture = *request.image;
+  const texture::PreparedPicture prepared = texture::PreparePicture(picture, options);
+  if (!prepared.error.empty()) {
+    // A FITS picture that was solved is no picture Qt reads: nothing to say
+    // about it unless a copy was asked for.
+    if (!request.maxSide && !request.blackPoint) return std::nullopt;
+    return Failure{ExitCode::kDataError, picture + ": " + prepared.error};
+  }
+  if (!prepared.copyPath.empty()) {
+    Report(picture + ": wrote " + fs::path(prepared.copyPath).filename().string() + " (" +
+           std::to_string(prepared.copySize.width) + " x " + std::to_string(prepared.copySize.height) +
+           " pixels) for the entry");
+    request.image = prepared.copyPath;
+  }
+  if (prepared.backgroundLevel > texture::kDarkBackgroundLevel) {
+    answer.Note(*request.image + ": the background is grey (level " + std::to_string(prepared.backgroundLevel) +
+           " of 255), and Stellarium adds a picture's light to the sky's, so it veils the sky; --black-point " +
+           std::to_string(prepared.backgroundLevel) + " makes it black");
+  }
+  return std::nullopt;
+}
+
 // Standard input whole, up to the longest solution read.
 std::optional<std::string> ReadAll(int in, std::string& error) {
   std::string bytes;
@@ -222,13 +320,17 @@ std::optional<std::string> ReadAll(int in, std::string& error) {
   }
 }
 
-ExitCode FromSolution(const Request& request, int in, TextureAnswer& answer) {
+// `checkSize`: the picture's own size against the solution's (Qt reads
+// no FITS picture; its solver took the size from the picture itself).
+ExitCode FromSolution(const Request& request, int in, TextureAnswer& answer, bool checkSize = true) {
   // "--wcs -" reads standard input.
   const bool standardInput = *request.wcs == "-";
   const std::string name = standardInput ? "standard input" : *request.wcs;
   texture::SolveOptions options;
   if (request.rows) options.rows = *request.rows == "top-down" ? texture::RowOrder::kTopDown : texture::RowOrder::kBottomUp;
-  if (const auto fault = PictureSize(request, options.pictureSize, answer)) return Fail(answer, *fault);
+  if (checkSize) {
+    if (const auto fault = PictureSize(request, options.pictureSize, answer)) return Fail(answer, *fault);
+  }
   texture::SolveResult solved;
   if (standardInput) {
     std::string error;
@@ -245,7 +347,79 @@ ExitCode FromSolution(const Request& request, int in, TextureAnswer& answer) {
   for (const std::string& note : solved.solution->notes) answer.Note(name + ": " + note);
   for (const std::string& warning : solved.solution->warnings) answer.Warning(name, warning);
   answer.Solution(name, *solved.solution);
-  return WriteEntry(solved.solution->corners, request, answer);
+  Request entry = request;
+  if (const auto fault = PrepareForStellarium(entry, answer)) return Fail(answer, *fault);
+  // A picture that one quad would bend by more than a pixel: a mesh.
+  std::optional<texture::SkyMesh> mesh = texture::MeshFor(*solved.solution);
+  if (mesh && mesh->quads.size() > 1) {
+    char line[200];
+    std::snprintf(line, sizeof line, "the picture spans %.3g degrees: drawn as %d x %d quads, each point within %.2g pixel",
+                  solved.solution->longestSideDegrees, mesh->columns, mesh->rows, mesh->worstErrorPixels);
+    answer.Note(name + ": " + line);
+    return WriteEntry(solved.solution->corners, entry, answer, std::move(mesh->quads));
+  }
+  return WriteEntry(solved.solution->corners, entry, answer);
+}
+
+// A hint's number: a number by the panels' rule, then within its range.
+std::optional<Failure> ReadRanged(const std::optional<std::string>& text, std::string_view option, double low,
+                                  double high, bool lowIncluded, std::optional<double>& value) {
+  if (auto fault = ReadNumber(text, option, value)) return fault;
+  if (value && !((lowIncluded ? *value >= low : *value > low) && *value <= high)) {
+    char range[96];
+    std::snprintf(range, sizeof range, lowIncluded ? "from %g to %g" : "above %g and at most %g", low, high);
+    return Failure{ExitCode::kUsage, std::string(option) + " is " + range + ", not " + *text};
+  }
+  return std::nullopt;
+}
+
+ExitCode SolverExit(texture::SolverFault fault) {
+  switch (fault) {
+    case texture::SolverFault::kSolverMissing:
+    case texture::SolverFault::kIndexMissing:
+    case texture::SolverFault::kSolverStopped:
+    case texture::SolverFault::kSolverFailed: return ExitCode::kUnavailable;
+    case texture::SolverFault::kTimeLimit: return ExitCode::kTimeLimit;
+    default: return ExitCode::kDataError;
+  }
+}
+
+// --solve: the solver's .wcs beside the picture, then the entry as --wcs
+// writes it from there.
+ExitCode FromPicture(Request request, int in, TextureAnswer& answer) {
+  const std::string picture = *request.solve;
+  texture::SolveHints hints;
+  texture::SolverSetup setup;
+  std::optional<double> width, scale, focal, pixel, ra, dec, radius, limit;
+  std::optional<Failure> fault = ReadRanged(request.fieldWidth, "--field-width", 0, 180, false, width);
+  if (!fault) fault = ReadRanged(request.scale, "--scale", 0, 36000, false, scale);
+  if (!fault) fault = ReadRanged(request.focalLength, "--focal-length", 0, 1e6, false, focal);
+  if (!fault) fault = ReadRanged(request.pixelSize, "--pixel-size", 0, 1e4, false, pixel);
+  if (!fault) fault = ReadRanged(request.nearRa, "--near's right ascension", 0, 360, true, ra);
+  if (!fault) fault = ReadRanged(request.nearDec, "--near's declination", -90, 90, true, dec);
+  if (!fault) fault = ReadRanged(request.radius, "--radius", 0, 180, false, radius);
+  if (!fault) fault = ReadRanged(request.timeLimit, "--time-limit", 0, 86400, false, limit);
+  if (fault) return Fail(answer, *fault);
+  if (ra && *ra == 360) return Fail(answer, {ExitCode::kUsage, "--near's right ascension is below 360"});
+  hints.fieldWidthDegrees = width;
+  hints.arcsecondsPerPixel = scale;
+  if (focal) hints.arcsecondsPerPixel = texture::ArcsecondsPerPixel(*focal, *pixel);
+  if (ra) hints.near = texture::SkyPoint{*ra, *dec};
+  if (radius) hints.radiusDegrees = *radius;
+  if (limit) setup.timeLimitSeconds = *limit;
+  if (request.solver) setup.program = *request.solver;
+  if (request.solverConfig) setup.config = *request.solverConfig;
+  setup.progress = [&picture](const std::string& line) { Report(picture + ": " + line); };
+
+  const texture::SolverResult solved = texture::SolvePicture(picture, hints, setup);
+  if (!solved.wcsPath.empty()) {
+    request.wcs = solved.wcsPath;
+    request.image = picture;
+    if (solved.fitsPicture) request.rows = "bottom-up";
+    Report(picture + ": writing the entry");
+    return FromSolution(request, in, answer, !solved.fitsPicture);
+  }
+  return Fail(answer, {SolverExit(solved.fault), picture + ": " + solved.error});
 }
 
 // "123.4542, -45.5000", as Corner() writes it, back to its two numbers.
@@ -343,13 +517,16 @@ ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Ou
     if (request.remove) return RemoveStellariumEntry(StellariumOptions(request), *request.remove, out);
     return RepairStellariumFile(StellariumOptions(request), out);
   } else {
-    code = request.wcs ? FromSolution(request, in, answer) : FromCorners(request, in, answer);
+    code = request.solve  ? FromPicture(request, in, answer)
+           : request.wcs  ? FromSolution(request, in, answer)
+                          : FromCorners(request, in, answer);
   }
   // The faults have a line each on standard error; a program that reads
   // JSON gets one answer for all of them (the first fault recorded wins).
   if (code != ExitCode::kSuccess && answer.json()) {
-    answer.Fail(code, request.wcs ? "the lines on standard error say why"
-                                  : "standard input holds no four corners to use; the lines on standard error say why");
+    answer.Fail(code, request.wcs || request.solve
+                          ? "the lines on standard error say why"
+                          : "standard input holds no four corners to use; the lines on standard error say why");
   }
   answer.Finish();
   return code;

@@ -5,10 +5,16 @@
 namespace orvessa::cli {
 
 namespace {
-constexpr std::array<std::string_view, 16> kNames = {
-    "--wcs",      "--image",    "--name",           "--credits",        "--credits-full",
-    "--info-url", "--rows",     "--into",           "--min-resolution", "--max-brightness",
-    "--install",  "--list",     "--remove",         "--repair",         "--stellarium",
+constexpr std::array<std::string_view, 28> kNames = {
+    "--wcs",      "--image",         "--name",        "--credits",     "--credits-full", "--info-url",
+    "--rows",     "--into",          "--min-resolution", "--max-brightness",
+    // Stellarium's own folders.
+    "--install",  "--list",          "--remove",      "--repair",      "--stellarium",
+    // Solving a picture.
+    "--solve",    "--field-width",   "--scale",       "--focal-length", "--pixel-size",  "--near",
+    "--radius",   "--time-limit",    "--solver",      "--solver-config",
+    // The picture made ready for Stellarium.
+    "--max-side", "--black-point",
     "--json",
 };
 // The options that stand alone, without a value.
@@ -29,5 +35,7 @@ bool TextureOptionIsFlag(std::string_view name) {
   }
   return false;
 }
+
+int TextureOptionValues(std::string_view name) { return name == "--near" ? 2 : 1; }
 
 }  // namespace orvessa::cli

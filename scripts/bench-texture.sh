@@ -44,3 +44,99 @@ median() {
 awk -v r="$runs" -v a="$(median "$work/program")" -v b="$(median "$work/peer")" 'BEGIN {
   printf "| orvessa-convert texture --wcs, a TAN-SIP solution (median of %d, alternating) | %.1f ms | astropy script | %.1f ms | %.3f | - | - |\n", r, a * 1000, b * 1000, a / b
 }'
+
+# --solve on star fields that Stellarium draws (tests/stellarium), with each
+# kind of hint, against solve-field run alone with the arguments the tool
+# gives it: the difference is the tool's own share (reading the picture and
+# the index headers, the entry). SOLVE_RUNS runs of each, alternating,
+# after one warm-up; blind (no hint) runs once, as it takes long.
+solve_runs=${SOLVE_RUNS:-3}
+if ! command -v solve-field > /dev/null || ! command -v stellarium > /dev/null; then
+  echo "(no solve-field or no Stellarium: --solve not measured)"
+  exit 0
+fi
+pictures=$work/pictures
+mkdir -p "$pictures"
+/usr/bin/python3 "$here/tests/stellarium/stellarium_solve_test.py" --pictures-only "$pictures" > "$work/fields"
+
+# solve-field alone, as SolvePicture (texture/solver.cpp) runs it.
+solver_alone() {
+  local picture=$1 dir
+  shift
+  dir=$(mktemp -d)
+  ln -s "$picture" "$dir/picture.png"
+  solve-field --dir "$dir" --temp-dir "$dir" --overwrite --no-plots --new-fits none --corr none --rdls none \
+    --match none --solved none --index-xyls none --cpulimit 125 "$@" "$dir/picture.png"
+  local status=$?
+  rm -rf "$dir"
+  return $status
+}
+
+# measure, and a run that found no solution leaves $work/failed.
+measure_solve() {
+  local start=$EPOCHREALTIME
+  "$@" > "$work/solve.out" 2>&1 || touch "$work/failed"
+  # solve-field ends well without a solution too; then it writes no .wcs.
+  if [[ $1 == solver_alone ]] && ! grep -q "solved with index" "$work/solve.out"; then touch "$work/failed"; fi
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+while read -r field width scale ra dec; do
+  picture=$pictures/$field.png
+  low() { awk -v v="$1" 'BEGIN { printf "%.6g", v * 0.8 }'; }
+  high() { awk -v v="$1" 'BEGIN { printf "%.6g", v * 1.2 }'; }
+  for hint in width scale scale-near blind; do
+    case $hint in
+      width) tool=(--field-width "$width"); peer=(--scale-units degwidth --scale-low "$(low "$width")" --scale-high "$(high "$width")") ;;
+      scale) tool=(--scale "$scale"); peer=(--scale-units arcsecperpix --scale-low "$(low "$scale")" --scale-high "$(high "$scale")") ;;
+      scale-near) tool=(--scale "$scale" --near "$ra" "$dec" --radius 5)
+        peer=(--scale-units arcsecperpix --scale-low "$(low "$scale")" --scale-high "$(high "$scale")" --ra "$ra" --dec "$dec" --radius 5) ;;
+      blind) tool=(); peer=() ;;
+    esac
+    n=$solve_runs
+    rm -f "$work/tool" "$work/alone"
+    if [[ $hint == blind ]]; then
+      n=1
+    else
+      measure_solve "$program" texture --solve "$picture" "${tool[@]}" > /dev/null
+      measure_solve solver_alone "$picture" "${peer[@]}" > /dev/null
+    fi
+    for ((i = 0; i < n; i++)); do
+      measure_solve "$program" texture --solve "$picture" "${tool[@]}" >> "$work/tool"
+      measure_solve solver_alone "$picture" "${peer[@]}" >> "$work/alone"
+    done
+    if [[ -e $work/failed ]]; then
+      echo "| orvessa-convert texture --solve, $field, hint: $hint | no solution | solve-field alone | - | - | - | - |"
+      rm -f "$work/failed"
+      continue
+    fi
+    awk -v f="$field" -v h="$hint" -v r="$n" -v a="$(median "$work/tool")" -v b="$(median "$work/alone")" 'BEGIN {
+      printf "| orvessa-convert texture --solve, %s, hint: %s (median of %d) | %.0f ms | solve-field alone | %.0f ms | %.3f | tool share %.0f ms | - |\n", f, h, r, a * 1000, b * 1000, a / b, (a - b) * 1000
+    }'
+  done
+done < "$work/fields"
+
+# The tool's own share alone: --solve around a stand-in solver that answers
+# at once with the solution solve-field found for the first field (the
+# picture and index headers read, the solver started and waited for, the
+# .wcs kept, the entry written), against that stand-in run alone.
+first=$(head -n 1 "$work/fields" | cut -d ' ' -f 1)
+if [[ -f $pictures/$first.wcs ]]; then
+  cp "$pictures/$first.wcs" "$work/answer.wcs"
+  cat > "$work/answering-solver" <<SCRIPT
+#!/bin/sh
+for last; do :; done
+cp "$work/answer.wcs" "\${last%.*}.wcs"
+SCRIPT
+  chmod +x "$work/answering-solver"
+  rm -f "$work/tool" "$work/alone"
+  mkdir -p "$work/alone-dir"
+  measure "$program" texture --solve "$pictures/$first.png" --solver "$work/answering-solver" > /dev/null
+  for ((i = 0; i < runs; i++)); do
+    measure "$program" texture --solve "$pictures/$first.png" --solver "$work/answering-solver" >> "$work/tool"
+    measure "$work/answering-solver" "$work/alone-dir/picture.png" >> "$work/alone"
+  done
+  awk -v r="$runs" -v a="$(median "$work/tool")" -v b="$(median "$work/alone")" 'BEGIN {
+    printf "| orvessa-convert texture --solve around a solver that answers at once (median of %d) | %.1f ms | that solver alone | %.1f ms | - | tool share %.1f ms | - |\n", r, a * 1000, b * 1000, (a - b) * 1000
+  }'
+fi

@@ -46,6 +46,12 @@ group[test]+=" stellarium libgl1-mesa-dri python3-pil"
 # needs to show that Latin text keeps its faces.
 group[test]+=" orca fonts-ipafont-gothic"
 
+# texture --solve: astrometry.net's solve-field and the Tycho-2 index files
+# for fields of about a degree and up (154 MB), for the solving tests
+# (star fields that Stellarium draws) and the benchmark's solving rows.
+group[test]+=" astrometry.net astrometry-data-tycho2-08 astrometry-data-tycho2-09 astrometry-data-tycho2-10-19"
+group[bench]+=" stellarium libgl1-mesa-dri python3-pil astrometry.net astrometry-data-tycho2-08 astrometry-data-tycho2-09 astrometry-data-tycho2-10-19"
+
 # `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
 # for a Debian suite (bookworm, trixie, forky) on one line and installs
 # nothing: what scripts/root-test.sh puts into a clean root of that suite.

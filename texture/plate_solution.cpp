@@ -400,13 +400,68 @@ std::optional<Fault> CornersOnSky(wcsprm& wcs, const std::optional<SipDistortion
   return std::nullopt;
 }
 
-// Over a degree one quad distorts the picture; over a graphics card's
-// largest texture Stellarium draws nothing.
-void AddWarnings(PlateSolution& solution, const PixelSize& picture) {
-  if (solution.longestSideDegrees > kLargePictureDegrees) {
-    solution.warnings.push_back("the picture spans " + Number(solution.longestSideDegrees) +
-                                " degrees; over about 1 degree one quad of four corners distorts it visibly");
+// Every point of the picture through the same steps as its corners: the
+// SIP polynomials, then wcsp2s on a deep copy of the WCS (wcssub), taken to
+// J2000.
+class WcsMapping final : public SkyMapping {
+ public:
+  WcsMapping(const wcsprm& wcs, const std::optional<SipDistortion>& sip, const Frame& frame, RowOrder rows,
+             PixelSize size)
+      : sip_(sip), frame_(frame), rows_(rows), size_(size) {
+    // flag -1: wcssub allocates the copy's arrays itself.
+    wcs_.flag = -1;
+    ok_ = wcssub(1, &wcs, nullptr, nullptr, &wcs_) == 0 && wcsset(&wcs_) == 0;
   }
+  ~WcsMapping() override { wcsfree(&wcs_); }
+  WcsMapping(const WcsMapping&) = delete;
+  WcsMapping& operator=(const WcsMapping&) = delete;
+  bool ok() const { return ok_; }
+
+  std::optional<SkyPoint> At(double x, double y) const override {
+    const int n = wcs_.naxis;
+    std::vector<double> pixcrd(n, 1.0), imgcrd(n), world(n);
+    double phi = 0, theta = 0;
+    int stat = 0;
+    // FITS pixel centres are whole numbers: the left edge lies at 0.5.
+    std::array<double, 2> p = {x + 0.5,
+                               rows_ == RowOrder::kTopDown ? y + 0.5 : static_cast<double>(size_.height) - y + 0.5};
+    if (sip_) p = sip_->Undistorted(p[0], p[1], wcs_.crpix[0], wcs_.crpix[1]);
+    pixcrd[0] = p[0];
+    pixcrd[1] = p[1];
+    if (wcsp2s(&wcs_, 1, n, pixcrd.data(), imgcrd.data(), &phi, &theta, world.data(), &stat) != 0) return std::nullopt;
+    const SkyPoint native{world[wcs_.lng], world[wcs_.lat]};
+    if (!std::isfinite(native.ra) || !std::isfinite(native.dec)) return std::nullopt;
+    SkyPoint j2000 = ToJ2000(frame_, native);
+    j2000.ra = std::fmod(j2000.ra, 360.0);
+    if (j2000.ra < 0) j2000.ra += 360.0;
+    return j2000;
+  }
+
+ private:
+  // wcsp2s takes a non-const wcsprm; once set, it only reads it.
+  mutable wcsprm wcs_{};
+  std::optional<SipDistortion> sip_;
+  Frame frame_;
+  RowOrder rows_;
+  PixelSize size_;
+  bool ok_ = false;
+};
+
+// The mean scale along the four sides, in degrees a pixel.
+double DegreesPerPixel(const std::array<SkyPoint, 4>& sky, const PixelSize& size) {
+  auto arc = [&](int a, int b) {
+    return eraSeps(sky[a].ra * ERFA_DD2R, sky[a].dec * ERFA_DD2R, sky[b].ra * ERFA_DD2R, sky[b].dec * ERFA_DD2R) *
+           ERFA_DR2D;
+  };
+  const double across = (arc(0, 1) + arc(3, 2)) / (2.0 * static_cast<double>(size.width));
+  const double up = (arc(0, 3) + arc(1, 2)) / (2.0 * static_cast<double>(size.height));
+  return (across + up) / 2.0;
+}
+
+// Over a graphics card's largest texture Stellarium draws nothing. (A
+// picture over a degree, which one quad would bend, is drawn as a mesh of
+// quads: sky_mesh.h.)
+void AddWarnings(PlateSolution& solution, const PixelSize& picture) {
   const long side = std::max(picture.width, picture.height);
   if (side > kLargestTextureSide) {
     solution.warnings.push_back("the picture is " + SizeText(picture) +
@@ -516,6 +571,9 @@ SolveResult SolveCards(HeaderCards cards, RowOrder defaultRows, const SolveOptio
   solution.frame = frame->Name();
   solution.longestSideDegrees = LongestSideDegrees(solution.corners);
   solution.notes = std::move(notes);
+  solution.degreesPerPixel = DegreesPerPixel(sky, *size);
+  auto mapping = std::make_shared<WcsMapping>(*wcs, sip, *frame, rows, *size);
+  if (mapping->ok()) solution.mapping = std::move(mapping);
   AddWarnings(solution, options.pictureSize.value_or(*size));
   SolveResult result;
   result.solution = std::move(solution);

@@ -3,6 +3,7 @@
 // the texture coordinates that a Stellarium texture entry wants.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ struct SolveOptions {
   std::optional<PixelSize> pictureSize;
 };
 
+// The solution's own mapping of a point of the picture to the sky, with its
+// distortion, in J2000 degrees; for the mesh of a large picture.
+class SkyMapping {
+ public:
+  virtual ~SkyMapping() = default;
+  // x from 0 (the left edge) to the width (the right edge), y from 0 (the
+  // top edge) to the height (the bottom edge), as the picture is shown;
+  // nothing where the projection has no sky.
+  virtual std::optional<SkyPoint> At(double x, double y) const = 0;
+};
+
 struct PlateSolution {
   Quad corners;
   // The size the solution is for (which a scaled picture shares the sky of).
@@ -45,11 +57,15 @@ struct PlateSolution {
   std::string frame;
   // The longest side of the picture on the sky, a great-circle arc.
   double longestSideDegrees = 0;
+  // The mean scale along the sides, for the mesh of a large picture.
+  double degreesPerPixel = 0;
   // One line each, for the user: what was taken as it is not written (a
-  // scaled picture, the solver's FITS image), and what may go wrong (a
-  // picture over 1 degree, sides over a graphics card's texture limit).
+  // scaled picture, the solver's FITS image), and what may go wrong (sides
+  // over a graphics card's texture limit).
   std::vector<std::string> notes;
   std::vector<std::string> warnings;
+  // Every point of the picture on the sky.
+  std::shared_ptr<const SkyMapping> mapping;
 };
 
 // Why there is no solution. The message says it for people; the kind is

@@ -50,7 +50,8 @@ QuadResult QuadFromCorners(const std::array<SkyPoint, 4>& bottomLeftFirst);
 // The longest side of a quad on the sky, in degrees (great-circle arcs).
 double LongestSideDegrees(const Quad& corners);
 
-// Over this side a single quad distorts the picture visibly: a warning.
+// Over this side a single quad may bend the picture visibly: such a picture
+// is checked for a mesh (sky_mesh.h).
 inline constexpr double kLargePictureDegrees = 1.0;
 
 }  // namespace orvessa::texture

@@ -1,5 +1,6 @@
 #include "texture/texture_entry.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,15 @@ std::string Number(double v) {
 
 // "[ra, dec]" with four decimals and "." by the corner string's rule.
 std::string Corner(const SkyPoint& p) { return "[" + StellariumString(FormatFixed4(p.ra), FormatFixed4(p.dec)) + "]"; }
+
+// A texture coordinate of a mesh, nine significant digits (a thousandth of
+// a pixel across 10^6 pixels), "." whatever the
+// locale: 0 -> "0", 0.5 -> "0.5", 1/3 -> "0.333333333".
+std::string Fraction(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9).ptr;
+  return std::string(text, end);
+}
 
 }  // namespace
 
@@ -81,17 +91,37 @@ EntryResult EntryJson(const Quad& corners, const EntryFields& fields) {
   std::string json = "{\n";
   // "imageUrl" : "m42.jpg",
   json += "  \"imageUrl\" : " + quoted[0] + ",\n";
-  // "worldCoords" : [[[ra, dec], [ra, dec], [ra, dec], [ra, dec]]],
-  json += "  \"worldCoords\" : [[";
-  for (std::size_t i = 0; i < corners.size(); ++i) json += (i == 0 ? "" : ", ") + Corner(corners[i].sky);
-  json += "]],\n";
-  // "textureCoords" : [[[0,0], [1,0], [1,1], [0,1]]],
-  json += "  \"textureCoords\" : [[";
-  for (std::size_t i = 0; i < corners.size(); ++i) {
-    const TexturePoint& t = corners[i].texture;
-    json += std::string(i == 0 ? "" : ", ") + "[" + std::to_string(t.u) + "," + std::to_string(t.v) + "]";
+  if (fields.mesh.empty()) {
+    // "worldCoords" : [[[ra, dec], [ra, dec], [ra, dec], [ra, dec]]],
+    json += "  \"worldCoords\" : [[";
+    for (std::size_t i = 0; i < corners.size(); ++i) json += (i == 0 ? "" : ", ") + Corner(corners[i].sky);
+    json += "]],\n";
+    // "textureCoords" : [[[0,0], [1,0], [1,1], [0,1]]],
+    json += "  \"textureCoords\" : [[";
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const TexturePoint& t = corners[i].texture;
+      json += std::string(i == 0 ? "" : ", ") + "[" + std::to_string(t.u) + "," + std::to_string(t.v) + "]";
+    }
+    json += "]],\n";
+  } else {
+    json += "  \"worldCoords\" : [";
+    for (std::size_t q = 0; q < fields.mesh.size(); ++q) {
+      json += q == 0 ? "[" : ", [";
+      for (std::size_t i = 0; i < 4; ++i) json += (i == 0 ? "" : ", ") + Corner(fields.mesh[q].sky[i]);
+      json += "]";
+    }
+    json += "],\n";
+    json += "  \"textureCoords\" : [";
+    for (std::size_t q = 0; q < fields.mesh.size(); ++q) {
+      json += q == 0 ? "[" : ", [";
+      for (std::size_t i = 0; i < 4; ++i) {
+        const auto& t = fields.mesh[q].texture[i];
+        json += std::string(i == 0 ? "" : ", ") + "[" + Fraction(t[0]) + "," + Fraction(t[1]) + "]";
+      }
+      json += "]";
+    }
+    json += "],\n";
   }
-  json += "]],\n";
   json += "  \"minResolution\" : " + Number(minResolution) + ",\n";
   json += "  \"maxBrightness\" : " + Number(maxBrightness) + ",\n";
   // "imageCredits" : {"short" : "...", "full" : "...", "infoUrl" : "..."},

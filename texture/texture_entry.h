@@ -7,6 +7,7 @@
 #include <string>
 
 #include "texture/plate_solution.h"
+#include "texture/sky_mesh.h"
 
 namespace orvessa::texture {
 
@@ -29,6 +30,8 @@ struct EntryFields {
   // Sky brightness above which Stellarium hides the picture. Default
   // kDefaultMaxBrightness.
   std::optional<double> maxBrightness;
+  // A large picture's quads (MeshFor); empty: the one quad of `corners`.
+  std::vector<MeshQuad> mesh;
 };
 
 // Stellarium 0.22 draws a picture with 13 (and without the field), dims it
@@ -50,6 +53,9 @@ struct EntryResult {
 // minResolution, maxBrightness, imageCredits, shortName. Each corner
 // through FormatFixed4 with "." as the point (core/'s corner string rule):
 //   "worldCoords" : [[[83.8221, -5.3911], [83.6971, -5.3911], ...]]
+// With a mesh, worldCoords holds every quad and textureCoords the matching
+// parts of the picture, with up to nine significant digits:
+//   "textureCoords" : [[[0,0], [0.5,0], [0.5,0.5], [0,0.5]], [[0.5,0], ...]]
 // Strings are escaped as JSON wants: quotes, backslashes, control
 // characters; UTF-8 passes as it is.
 EntryResult EntryJson(const Quad& corners, const EntryFields& fields);

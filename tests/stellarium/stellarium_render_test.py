@@ -18,7 +18,9 @@ beside the first, moved on the sky:
   mirrored-coords  the first entry with mirrored textureCoords: drawn
                    mirrored, and the check must say so
 
-The last two prove that the check fails on a wrong entry. Entries come from
+The last two prove that the check fails on a wrong entry. With --distorted
+the solution is a 5-degree TAN-SIP one that one quad would bend, so the
+tool's entries are meshes of quads, held to a stricter likeness. Entries come from
 `orvessa-convert texture --wcs` when --convert names it (the first two added
 to textures.json with --into), else from the corners that astropy gives.
 The solution is a made-up TAN one, or the one --solution names; the picture,
@@ -105,6 +107,21 @@ def solution_header(width, height, ra, dec, scale, rotation_deg, mirrored):
     header["IMAGEW"] = width
     header["IMAGEH"] = height
     return header
+
+
+def distorted_header(width, height):
+    """5 degrees wide, turned 17 degrees, the tangent point a sixth of the
+    picture off its centre, with SIP distortion of a few pixels: one quad
+    of its corners would bend it by several of its pixels."""
+    h = solution_header(width, height, 150.0, 30.0, 5.0 / width, 17, False)
+    h["CRPIX1"] -= width / 6
+    h["CRPIX2"] += height / 6
+    h["CTYPE1"], h["CTYPE2"] = "RA---TAN-SIP", "DEC--TAN-SIP"
+    h["A_ORDER"] = h["B_ORDER"] = 2
+    for key, value in (("A_2_0", 2e-5), ("A_0_2", -1e-5), ("A_1_1", 1.5e-5),
+                       ("B_2_0", 1e-5), ("B_0_2", 2e-5), ("B_1_1", -1e-5)):
+        h[key] = value
+    return h
 
 
 def mirrored_solution(header):
@@ -200,15 +217,17 @@ def tool_entry(convert, wcs_path, image, folder, into=None):
 
 
 def clockwise(entry):
+    """Every quad (one, or each of a mesh) in the other winding."""
     e = json.loads(json.dumps(entry))
-    e["worldCoords"] = [list(reversed(e["worldCoords"][0]))]
-    e["textureCoords"] = [list(reversed(e["textureCoords"][0]))]
+    e["worldCoords"] = [list(reversed(quad)) for quad in e["worldCoords"]]
+    e["textureCoords"] = [list(reversed(quad)) for quad in e["textureCoords"]]
     return e
 
 
 def mirrored_texture_coords(entry):
+    """The picture's texture coordinates mirrored left-right in every quad."""
     e = json.loads(json.dumps(entry))
-    e["textureCoords"] = [[[1 - u, v] for u, v in e["textureCoords"][0]]]
+    e["textureCoords"] = [[[1 - u, v] for u, v in quad] for quad in e["textureCoords"]]
     return e
 
 
@@ -480,12 +499,20 @@ def read_solution(path):
 
 
 def main():
+    global MIN_CORRELATION
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--convert", help="orvessa-convert; without it the entries come from astropy")
     parser.add_argument("--solution", help="a plate solution (.wcs, FITS, header text) instead of the made-up one; "
                         "its picture is made here, rows from the top")
+    parser.add_argument("--distorted", action="store_true",
+                        help="a made-up TAN-SIP solution 5 degrees wide, its tangent point off the centre, that one "
+                        "quad would bend: the tool's entry is a mesh of quads")
+    parser.add_argument("--min-correlation", type=float, default=MIN_CORRELATION,
+                        help=f"how alike the drawing and the reprojection must be (default {MIN_CORRELATION}); with "
+                        "--distorted 0.975, which the mesh meets (0.985) and one quad of the corners does not (0.965)")
     parser.add_argument("--work", help="the work folder (emptied first, kept after): screenshots, logs")
     args = parser.parse_args()
+    MIN_CORRELATION = args.min_correlation
 
     if args.work:
         shutil.rmtree(args.work, ignore_errors=True)
@@ -503,6 +530,10 @@ def main():
         height = base.get("IMAGEH", base.get("NAXIS2"))
         base["IMAGEW"], base["IMAGEH"] = width, height
         base_path = args.solution
+    elif args.distorted:
+        width, height = 900, 600
+        base = distorted_header(width, height)
+        base_path = None
     else:
         width, height = 240, 160
         # Turned 30 degrees east of north, 0.5 degrees wide.
@@ -537,12 +568,14 @@ def main():
             entry = tool_entry(args.convert, wcs_path, image, nebulae, None if spoil else textures)
         else:
             entry = astropy_entry(header, image)
+        if args.distorted and args.convert and len(entry["worldCoords"]) < 2:
+            fail(f"{name}: the tool's entry for the distorted picture has one quad, not a mesh")
         if spoil:
             entry = spoil(entry)
         entries.append(entry)
         judged.append((name, entry, pixels, header, expected))
 
-    every = np.array([c for e in entries for c in e["worldCoords"][0]])
+    every = np.array([c for e in entries for quad in e["worldCoords"] for c in quad])
     centre = [float(v) for v in np.degrees(mean_direction(np.radians(every)))]
     # The view holds all four with room around them.
     probe = screen_wcs(centre, 1.0)

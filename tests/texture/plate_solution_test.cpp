@@ -536,16 +536,23 @@ INSTANTIATE_TEST_SUITE_P(Headers, RefusalTest, ::testing::Values(
   [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 // The size of the picture stands in for a solution without one; a
-// picture over a degree gets a warning.
-TEST(SolutionSize, PictureSizeFillsInAndLargePicturesWarn) {
+// picture over a degree gets no warning (a mesh draws it true, sky_mesh.h),
+// and the mapping that the mesh needs.
+TEST(SolutionSize, PictureSizeFillsInAndLargePicturesMap) {
   SolveOptions options;
   options.pictureSize = PixelSize{2000, 1500};
   const SolveResult result = SolveHeaderText(kTan + kEnd, options);
   ASSERT_TRUE(result.solution) << result.error;
   EXPECT_EQ(result.solution->size, (PixelSize{2000, 1500}));
   EXPECT_GT(result.solution->longestSideDegrees, 1.99);
-  ASSERT_EQ(result.solution->warnings.size(), 1u);
-  EXPECT_TRUE(result.solution->warnings[0].starts_with("the picture spans ")) << result.solution->warnings[0];
+  EXPECT_TRUE(result.solution->warnings.empty());
+  ASSERT_TRUE(result.solution->mapping);
+  // The mapping's point at a corner of the picture is that corner.
+  const std::optional<SkyPoint> corner = result.solution->mapping->At(0, 1500);
+  ASSERT_TRUE(corner);
+  const TextureCorner& bottomLeft = result.solution->corners[result.solution->mirrored ? 1 : 0];
+  EXPECT_NEAR(corner->ra, bottomLeft.sky.ra, 1e-9);
+  EXPECT_NEAR(corner->dec, bottomLeft.sky.dec, 1e-9);
 }
 
 // A picture scaled for Stellarium shows the same sky: its corners are the
