@@ -100,23 +100,23 @@ ExitCode UsageFailure(std::string_view message) {
 }
 
 // One command from the operands of the command line.
-ExitCode ConvertOperands(const Invocation& invocation, Output& out) {
+ExitCode ConvertOperands(const Invocation& invocation, NumberOptions numbers, Output& out) {
   const std::vector<std::string_view>& words = invocation.words;
   if (words.front() == "texture") {
     if (words.size() > 1) return UsageFailure("texture takes no operands; it reads its corners from standard input");
 #ifdef ORVESSA_HAVE_TEXTURE
-    return RunTextureCommand(invocation.textureOptions, STDIN_FILENO, out);
+    return RunTextureCommand(invocation.textureOptions, numbers, STDIN_FILENO, out);
 #else
     if (!invocation.textureOptions.empty()) {
       return UsageFailure("this orvessa-convert is built without plate solutions and textures.json (wcslib, cfitsio)");
     }
-    return RunTexture(STDIN_FILENO, out);
+    return RunTexture(STDIN_FILENO, out, numbers);
 #endif
   }
   if (!invocation.textureOptions.empty()) {
     return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
-  const Outcome outcome = RunCommand(words);
+  const Outcome outcome = RunCommand(words, numbers);
   if (outcome.code == ExitCode::kUsage) return UsageFailure(outcome.message);
   if (!outcome.message.empty()) Report(outcome.message);
   if (outcome.code != ExitCode::kNotANumber) out.Line(outcome.text);
@@ -138,16 +138,12 @@ ExitCode Run(const Invocation& invocation, Output& out) {
   }
   // The locale is read only when no separator is given; QLocale needs no
   // application object for it.
-  if (invocation.separator) {
-    SetDecimalSeparator(*invocation.separator);
-  } else {
-    AdoptSystemSeparator();
-  }
+  const NumberOptions numbers = invocation.separator ? NumberOptions{*invocation.separator} : SystemNumberOptions();
   if (invocation.words.empty() && !invocation.textureOptions.empty()) {
     return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
-  if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
-  return ConvertOperands(invocation, out);
+  if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out, numbers);
+  return ConvertOperands(invocation, numbers, out);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "cli/texture_command.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -70,10 +69,10 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
 // A number option read by the panels' rule; a text that is not a number is
 // the error box's message.
 std::optional<Failure> ReadNumber(const std::optional<std::string>& text, std::string_view option,
-                                  std::optional<double>& value) {
+                                  NumberOptions numbers, std::optional<double>& value) {
   if (!text) return std::nullopt;
   try {
-    value = ParseNumber(*text);
+    value = ParseNumber(*text, numbers);
   } catch (const Exception& error) {
     return Failure{ExitCode::kNotANumber, std::string(option) + ": " + WithClosingPeriod(error.message())};
   }
@@ -115,10 +114,10 @@ std::string ImageUrl(const Request& request) {
 }
 
 // Writes the entry, or puts it into --into.
-ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output& out) {
+ExitCode WriteEntry(const texture::Quad& corners, const Request& request, NumberOptions numbers, Output& out) {
   texture::EntryFields fields;
-  std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", fields.minResolution);
-  if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", fields.maxBrightness);
+  std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", numbers, fields.minResolution);
+  if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", numbers, fields.maxBrightness);
   if (fault) return Fail(*fault);
   fields.imageUrl = ImageUrl(request);
   fields.shortName = request.name.value_or("");
@@ -136,7 +135,7 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Output
   return ExitCode::kSuccess;
 }
 
-ExitCode FromSolution(const Request& request, Output& out) {
+ExitCode FromSolution(const Request& request, NumberOptions numbers, Output& out) {
   const std::string& path = *request.wcs;
   texture::SolveOptions options;
   if (request.rows) options.rows = *request.rows == "top-down" ? texture::RowOrder::kTopDown : texture::RowOrder::kBottomUp;
@@ -146,19 +145,10 @@ ExitCode FromSolution(const Request& request, Output& out) {
     return Fail({solved.unreadable ? ExitCode::kInputOutput : ExitCode::kDataError, path + ": " + solved.error});
   }
   for (const std::string& warning : solved.solution->warnings) Report(path + ": warning: " + warning);
-  return WriteEntry(solved.solution->corners, request, out);
+  return WriteEntry(solved.solution->corners, request, numbers, out);
 }
 
-// "123.4542, -45.5000", as Corner() writes it, back to its two numbers.
-texture::SkyPoint PointOf(const std::string& corner) {
-  texture::SkyPoint p;
-  const auto comma = corner.find(", ");
-  std::from_chars(corner.data(), corner.data() + comma, p.ra);
-  std::from_chars(corner.data() + comma + 2, corner.data() + corner.size(), p.dec);
-  return p;
-}
-
-ExitCode FromCorners(const Request& request, int in, Output& out) {
+ExitCode FromCorners(const Request& request, NumberOptions numbers, int in, Output& out) {
   LineReader reader(in, nullptr);
   std::array<texture::SkyPoint, 4> corners;
   std::size_t count = 0;
@@ -187,13 +177,13 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
     // Each number through the rules of the H M S and D M S panels.
     const std::array<std::string_view, kCornerOperands> operands = {
         texts->hours, texts->minutes, texts->seconds, texts->sign, texts->degrees, texts->arcminutes, texts->arcseconds};
-    const Outcome outcome = Corner(operands);
-    if (outcome.code != ExitCode::kSuccess) {
-      ReportLine(number, name + outcome.message);
-      code = Worse(code, outcome.code);
+    const CornerOutcome corner = CornerWithDegrees(operands, numbers);
+    if (corner.outcome.code != ExitCode::kSuccess) {
+      ReportLine(number, name + corner.outcome.message);
+      code = Worse(code, corner.outcome.code);
       continue;
     }
-    corners[count - 1] = PointOf(outcome.text);
+    corners[count - 1] = {corner.ra, corner.dec};
   }
   if (reader.error() != 0) {
     Report(std::string("cannot read standard input: ") + std::strerror(reader.error()));
@@ -211,7 +201,7 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
     Report("the corners run clockwise on the sky, as a mirrored picture's do: the texture coordinates are mirrored "
            "so that Stellarium draws it");
   }
-  if (request.WantsEntry()) return WriteEntry(*quad.corners, request, out);
+  if (request.WantsEntry()) return WriteEntry(*quad.corners, request, numbers, out);
   // The two members alone:
   //   "worldCoords" : [[[ra, dec], [ra, dec], [ra, dec], [ra, dec]]],
   //   "textureCoords" : [[[0,0], [1,0], [1,1], [0,1]]]
@@ -230,14 +220,14 @@ ExitCode FromCorners(const Request& request, int in, Output& out) {
 
 }  // namespace
 
-ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Output& out) {
+ExitCode RunTextureCommand(const std::vector<TextureOption>& options, NumberOptions numbers, int in, Output& out) {
   Request request;
   if (const auto fault = ReadRequest(options, request)) {
     Report(fault->message);
     Report("try 'orvessa-convert --help' for more information");
     return fault->code;
   }
-  return request.wcs ? FromSolution(request, out) : FromCorners(request, in, out);
+  return request.wcs ? FromSolution(request, numbers, out) : FromCorners(request, numbers, in, out);
 }
 
 }  // namespace orvessa::cli

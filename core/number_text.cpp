@@ -1,6 +1,5 @@
 #include "core/number_text.h"
 
-#include <atomic>
 #include <cstdint>
 
 #include "core/arithmetic.h"
@@ -10,15 +9,13 @@
 #include "core/number_scan.h"
 #include "core/powers_of_ten.h"
 #include "core/short_text.h"
+#include "core/whole_rounding.h"
 
 namespace orvessa {
 
 namespace {
 
 using detail::DoubleBits;
-
-// The public setting; each call reads it once and hands it down.
-std::atomic<char> g_decimalSeparator{'.'};
 
 // e ≤ -5120 reads as zero: 10^5120 is past the largest power the tables
 // build (10^4608 · 10^480 · 10^31).
@@ -92,10 +89,6 @@ Outcome ScaledInExtended(detail::Extended accumulator, long long scale, bool neg
 
 }  // namespace
 
-char DecimalSeparator() noexcept { return g_decimalSeparator.load(std::memory_order_relaxed); }
-
-void SetDecimalSeparator(char separator) noexcept { g_decimalSeparator.store(separator, std::memory_order_relaxed); }
-
 namespace detail {
 
 namespace {
@@ -130,19 +123,21 @@ DoubleBits ReadNumber(std::string_view text, char separator) { return ReadNumber
 // The public boundary: a double comes in or goes out here only, as its
 // bytes (see core/double_bits.h).
 
-double ParseNumber(std::string_view text) { return detail::ReadNumberInline(text, DecimalSeparator()).ToDouble(); }
+double ParseNumber(std::string_view text, NumberOptions options) {
+  return detail::ReadNumberInline(text, options.decimalSeparator).ToDouble();
+}
 
-std::string FormatWhole(double v) {
+std::string FormatWhole(double v, NumberOptions options) {
   const DoubleBits bits = DoubleBits::Of(v);
   if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
   char text[detail::kNumberTextSize];
-  return detail::StringFromBuffer(text, detail::WriteWhole(bits, DecimalSeparator(), text));
+  return detail::StringFromBuffer(text, detail::WriteWhole(bits, options.decimalSeparator, text));
 }
 
-std::string FormatFixed4(double v) {
+std::string FormatFixed4(double v, NumberOptions options) {
   const DoubleBits bits = DoubleBits::Of(v);
   if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
-  return detail::Fixed4Text(bits, DecimalSeparator());
+  return detail::Fixed4Text(bits, options.decimalSeparator);
 }
 
 double WholePart(double v) { return detail::WholePartOf(DoubleBits::Of(v)).ToDouble(); }

@@ -39,7 +39,7 @@ void CheckDms(std::string_view text, const Outcome& got, std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  orvessa::fuzz::FuzzConversion(text, [&] { return orvessa::DecimalToDMS(text); },
+  orvessa::fuzz::FuzzConversion(text, [&](orvessa::NumberOptions options) { return orvessa::DecimalToDMS(text, options); },
                                 [&](char, const Outcome& got) { CheckDms(text, got, text); });
   return 0;
 }

@@ -41,7 +41,7 @@ void CheckHms(std::string_view text, const Outcome& got, std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  orvessa::fuzz::FuzzConversion(text, [&] { return orvessa::DecimalToHMS(text); },
+  orvessa::fuzz::FuzzConversion(text, [&](orvessa::NumberOptions options) { return orvessa::DecimalToHMS(text, options); },
                                 [&](char, const Outcome& got) { CheckHms(text, got, text); });
   return 0;
 }

@@ -177,9 +177,9 @@ EnvironmentScope::~EnvironmentScope() {
   SetMxcsr(saved_.mxcsr);
 }
 
-Outcome RunParse(std::string_view text, Environment environment, std::string_view input) {
+Outcome RunParse(std::string_view text, char separator, Environment environment, std::string_view input) {
   return RunGuarded(environment, input, [&](Outcome& out) {
-    out.value = ParseNumber(text);
+    out.value = ParseNumber(text, {separator});
     out.kind = Outcome::Kind::kValue;
   });
 }
@@ -196,8 +196,8 @@ Outcome RunConversion(const std::function<ConversionResult()>& convert, Environm
   return out;
 }
 
-Outcome RunParseEverywhere(std::string_view text, std::string_view input) {
-  return Everywhere(input, [&](Environment e) { return RunParse(text, e, input); });
+Outcome RunParseEverywhere(std::string_view text, char separator, std::string_view input) {
+  return Everywhere(input, [&](Environment e) { return RunParse(text, separator, e, input); });
 }
 
 Outcome RunConversionEverywhere(const std::function<ConversionResult()>& convert, std::string_view input) {
@@ -300,16 +300,14 @@ void CheckWholeSeconds(long shown, long double exact, bool exactParts, std::stri
 }
 
 void ForEachSeparator(const std::function<void(char)>& body) {
-  for (char separator : {'.', ','}) {
-    SetDecimalSeparator(separator);
-    body(separator);
-  }
-  SetDecimalSeparator('.');
+  for (char separator : {'.', ','}) body(separator);
 }
 
-void FuzzConversion(std::string_view input, const std::function<ConversionResult()>& convert,
+void FuzzConversion(std::string_view input, const std::function<ConversionResult(NumberOptions)>& convert,
                     const std::function<void(char, const Outcome&)>& check) {
-  ForEachSeparator([&](char separator) { check(separator, RunConversionEverywhere(convert, input)); });
+  ForEachSeparator([&](char separator) {
+    check(separator, RunConversionEverywhere([&] { return convert({separator}); }, input));
+  });
 }
 
 bool ReadSexagesimal(std::string_view text, const std::string_view (&marks)[3], Sexagesimal& out) {

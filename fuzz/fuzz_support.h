@@ -92,13 +92,13 @@ class EnvironmentScope {
 // Runs ParseNumber, or a conversion, under `environment`; fails the run when
 // the floating-point state differs afterwards or the call threw anything but
 // the core's own errors.
-Outcome RunParse(std::string_view text, Environment environment, std::string_view input);
+Outcome RunParse(std::string_view text, char separator, Environment environment, std::string_view input);
 Outcome RunConversion(const std::function<ConversionResult()>& convert, Environment environment,
                       std::string_view input);
 
 // The same call under every environment must end the same way; returns the
 // outcome under the start-up environment.
-Outcome RunParseEverywhere(std::string_view text, std::string_view input);
+Outcome RunParseEverywhere(std::string_view text, char separator, std::string_view input);
 Outcome RunConversionEverywhere(const std::function<ConversionResult()>& convert, std::string_view input);
 
 // "'<text>' is not a valid floating point value", the text byte for byte.
@@ -146,7 +146,7 @@ void ForEachSeparator(const std::function<void(char)>& body);
 
 // Runs a conversion under each decimal separator and every caller
 // environment, and hands each separator's outcome to `check`.
-void FuzzConversion(std::string_view input, const std::function<ConversionResult()>& convert,
+void FuzzConversion(std::string_view input, const std::function<ConversionResult(NumberOptions)>& convert,
                     const std::function<void(char separator, const Outcome&)>& check);
 
 // A sexagesimal result text: an optional "-", then three whole numbers
