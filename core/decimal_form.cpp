@@ -205,22 +205,22 @@ std::uint64_t Picture(DoubleBits a, int n) {
   return PictureInExtended(a, n);
 }
 
-// A whole |v| below 10^precision: its form is the integer itself, since no
+// The leading digits of a form: `head`, the first `count` digits, d1 not
+// 0, with N digits before the point.
+struct Head {
+  std::uint64_t digits;
+  int count;
+  int exponent;
+};
+
+// A whole |v| below 10^precision: its head is the integer itself, since no
 // digit past the precision exists to round on.
-bool WholeNumberForm(DoubleBits v, int precision, DecimalForm& form) {
+bool WholeNumberHead(DoubleBits v, int precision, Head& head) {
   std::uint64_t whole;
   if (!WholeMagnitude(v, kIntegerPowerOfTen[static_cast<std::size_t>(precision)], whole) || whole == 0) return false;
   int n = 1;
   while (n < precision && whole >= kIntegerPowerOfTen[static_cast<std::size_t>(n)]) ++n;
-  int count = n;
-  while (whole % 10 == 0) {
-    whole /= 10;
-    --count;
-  }
-  form.exponent = n;
-  form.negative = IsNegative(v);
-  form.count = count;
-  form.digits = whole;
+  head = {whole, n, n};
   return true;
 }
 
@@ -230,6 +230,40 @@ bool WholeNumberForm(DoubleBits v, int precision, DecimalForm& form) {
   const Dyadic d = DecomposeBits(bits);
   if (k >= -27 && k <= 27) return IsAtLeastSmallPowerOfTen(d, k);
   return IsAtLeastPowerOfTenBig(d, k);
+}
+
+// The head of a v that is not a whole number within the precision, from
+// its 18-digit picture rounded at digit k; false when no digit shows, the
+// form of zero without sign.
+bool RoundedHead(DoubleBits v, int precision, int decimals, Head& out) {
+  // The 18-digit picture with N exact; a carry up to 10^18 adds a digit.
+  const DoubleBits a = Magnitude(v);
+  int exponent = DigitsBeforePoint(a);
+  std::uint64_t picture = Picture(a, exponent);
+  if (picture == kIntegerPowerOfTen[kPictureDigits]) {
+    picture = kIntegerPowerOfTen[kPictureDigits - 1];
+    ++exponent;
+  }
+  assert(picture >= kIntegerPowerOfTen[kPictureDigits - 1] && picture < kIntegerPowerOfTen[kPictureDigits]);
+
+  // k, the digits up to the last decimal to write, at most `precision`.
+  // Below 0 not even the first digit shows: the form of zero.
+  if (exponent + decimals < 0) return false;
+  int k = exponent + decimals < precision ? exponent + decimals : precision;
+
+  // Round at digit k on the digit after it: a tie goes away from zero,
+  // since this acts on the magnitude. A carry out of d1 leaves "1".
+  const std::uint64_t headAndNext = DivideByPowerOfTen(picture, kPictureDigits - 1 - k);
+  std::uint64_t head = headAndNext / 10;
+  if (headAndNext % 10 >= 5 && ++head == kIntegerPowerOfTen[static_cast<std::size_t>(k)]) {
+    head = 1;
+    k = 1;
+    ++exponent;
+  }
+  // Nothing left is zero, without sign.
+  if (head == 0) return false;
+  out = {head, k, exponent};
+  return true;
 }
 
 }  // namespace
@@ -251,43 +285,18 @@ DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
   if (Magnitude(v).bits == 0) return form;
   // Whole numbers within the precision (every part of a sexagesimal text):
   // the picture would be the integer followed by zeros.
-  if (WholeNumberForm(v, precision, form)) return form;
+  Head head;
+  if (!WholeNumberHead(v, precision, head) && !RoundedHead(v, precision, decimals, head)) return form;
 
-  // The 18-digit picture with N exact; a carry up to 10^18 adds a digit.
-  const DoubleBits a = Magnitude(v);
-  int exponent = DigitsBeforePoint(a);
-  std::uint64_t picture = Picture(a, exponent);
-  if (picture == kIntegerPowerOfTen[kPictureDigits]) {
-    picture = kIntegerPowerOfTen[kPictureDigits - 1];
-    ++exponent;
+  // Trailing zeros dropped, once for both ways to the head.
+  while (head.digits % 10 == 0) {
+    head.digits /= 10;
+    --head.count;
   }
-  assert(picture >= kIntegerPowerOfTen[kPictureDigits - 1] && picture < kIntegerPowerOfTen[kPictureDigits]);
-
-  // k, the digits up to the last decimal to write, at most `precision`.
-  // Below 0 not even the first digit shows: the form of zero.
-  if (exponent + decimals < 0) return form;
-  int k = exponent + decimals < precision ? exponent + decimals : precision;
-
-  // Round at digit k on the digit after it: a tie goes away from zero,
-  // since this acts on the magnitude. A carry out of d1 leaves "1".
-  const std::uint64_t headAndNext = DivideByPowerOfTen(picture, kPictureDigits - 1 - k);
-  std::uint64_t head = headAndNext / 10;
-  if (headAndNext % 10 >= 5 && ++head == kIntegerPowerOfTen[static_cast<std::size_t>(k)]) {
-    head = 1;
-    k = 1;
-    ++exponent;
-  }
-
-  // Trailing zeros dropped; nothing left is zero, without sign.
-  if (head == 0) return form;
-  while (head % 10 == 0) {
-    head /= 10;
-    --k;
-  }
-  form.exponent = exponent;
+  form.exponent = head.exponent;
   form.negative = IsNegative(v);
-  form.count = k;
-  form.digits = head;
+  form.count = head.count;
+  form.digits = head.digits;
   return form;
 }
 
