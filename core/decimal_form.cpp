@@ -215,7 +215,7 @@ struct Head {
 
 // A whole |v| below 10^precision: its head is the integer itself, since no
 // digit past the precision exists to round on.
-bool WholeNumberHead(DoubleBits v, int precision, Head& head) {
+[[gnu::always_inline]] inline bool WholeNumberHead(DoubleBits v, int precision, Head& head) {
   std::uint64_t whole;
   if (!WholeMagnitude(v, kIntegerPowerOfTen[static_cast<std::size_t>(precision)], whole) || whole == 0) return false;
   int n = 1;
@@ -235,7 +235,7 @@ bool WholeNumberHead(DoubleBits v, int precision, Head& head) {
 // The head of a v that is not a whole number within the precision, from
 // its 18-digit picture rounded at digit k; false when no digit shows, the
 // form of zero without sign.
-bool RoundedHead(DoubleBits v, int precision, int decimals, Head& out) {
+[[gnu::always_inline]] inline bool RoundedHead(DoubleBits v, int precision, int decimals, Head& out) {
   // The 18-digit picture with N exact; a carry up to 10^18 adds a digit.
   const DoubleBits a = Magnitude(v);
   int exponent = DigitsBeforePoint(a);
