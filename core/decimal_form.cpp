@@ -276,7 +276,7 @@ bool IsAtLeastPowerOfTen(DoubleBits a, int k) {
   return IsAtLeastFarPowerOfTen(bits, k);
 }
 
-DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
+DecimalForm MakeDecimalFormWithZeros(DoubleBits v, int precision, int decimals) {
   assert(precision >= 1 && precision < kPictureDigits && decimals >= 0);
   assert(IsFinite(v));
   DecimalForm form;
@@ -287,17 +287,24 @@ DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
   // the picture would be the integer followed by zeros.
   Head head;
   if (!WholeNumberHead(v, precision, head) && !RoundedHead(v, precision, decimals, head)) return form;
-
-  // Trailing zeros dropped, once for both ways to the head.
-  while (head.digits % 10 == 0) {
-    head.digits /= 10;
-    --head.count;
-  }
   form.exponent = head.exponent;
   form.negative = IsNegative(v);
   form.count = head.count;
   form.digits = head.digits;
   return form;
+}
+
+DecimalForm WithoutTrailingZeros(DecimalForm form) {
+  if (form.count == 0) return form;
+  while (form.digits % 10 == 0) {
+    form.digits /= 10;
+    --form.count;
+  }
+  return form;
+}
+
+DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
+  return WithoutTrailingZeros(MakeDecimalFormWithZeros(v, precision, decimals));
 }
 
 }  // namespace orvessa::detail
