@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/arithmetic.h"
+#include "core/decimal_form.h"
 #include "core/double_bits.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
@@ -163,6 +164,15 @@ std::optional<DoubleBits> HMSDegreesBits(std::string_view hoursText, std::string
                                          std::string_view secondsText, char separator) {
   DoubleBits f[3];
   if (!ReadFields(hoursText, minutesText, secondsText, Bits(kFullDay), separator, f)) return std::nullopt;
+  // Whole hours and minutes, as they are mostly typed: hours × 15 + minutes
+  // / 4 is (60 × hours + minutes) / 4 exactly, a double itself, so only the
+  // seconds' two steps round. Not for a zero sum, which keeps the sign the
+  // full formula gives it (-0 + -0).
+  std::uint64_t hours, minutes;
+  if (detail::WholeMagnitude(f[0], 25, hours) && detail::WholeMagnitude(f[1], 60, minutes) && hours + minutes != 0) {
+    const DoubleBits quarters = detail::FromScaledWhole(60 * hours + minutes, -2);
+    return Stored([](auto whole, auto seconds) { return whole + seconds / kSecondsOfTimePerDegree; }, quarters, f[2]);
+  }
   return Stored(
       [](auto hours, auto minutes, auto seconds) {
         return hours * kDegreesPerHour + minutes / kMinutesOfTimePerDegree + seconds / kSecondsOfTimePerDegree;
