@@ -209,9 +209,14 @@ ConversionResult DecimalResult(const std::optional<DoubleBits>& degrees, char se
   return {detail::Fixed4Text(*degrees, separator), false};
 }
 
+// The degrees as the public double. Its bytes are copied into place, not
+// a double: on 32-bit x86 a double copied as such would pass the x87 stack.
 std::optional<double> AsDouble(const std::optional<DoubleBits>& v) {
-  if (!v) return std::nullopt;
-  return v->ToDouble();
+  std::optional<double> out;
+  if (!v) return out;
+  out.emplace();
+  std::memcpy(&*out, &v->bits, sizeof(double));
+  return out;
 }
 
 }  // namespace
