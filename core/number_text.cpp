@@ -164,12 +164,33 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
   // The largest finite extended value is (2^64 - 1) × 2^16320.
   constexpr int kLargestExponent = detail::Extended::kExponentBias - 63;
   constexpr std::uint64_t kBelowAny = UINT64_MAX / 10;  // whole × 10 + 9 stays below 2^64 up to here
+  const std::string_view spans[] = {number.integerDigits, number.fractionDigits};
+  std::size_t span = 0, at = 0;
   std::uint64_t significand = 0;
+  // The first 19 significant digits (leading zeros add nothing) stay below
+  // 10^19 < 2^64: read straight, eight at a time where a span has them.
+  std::size_t budget = detail::kMaxExactDigits;
+  bool significant = false;
+  for (; span < 2 && budget > 0; ++span, at = 0) {
+    const std::string_view digits = spans[span];
+    if (!significant) {
+      while (at < digits.size() && digits[at] == '0') ++at;
+      if (at == digits.size()) continue;
+      significant = true;
+    }
+    for (; budget >= 8 && digits.size() - at >= 8; at += 8, budget -= 8) {
+      significand = significand * 100000000 + detail::scan_internal::EightDigitsValue(detail::scan_internal::LoadEight(digits.data() + at));
+    }
+    for (; budget > 0 && at < digits.size(); ++at, --budget) significand = significand * 10 + static_cast<unsigned>(digits[at] - '0');
+    if (budget == 0) break;
+  }
+  // Then digit by digit, from where that stopped.
   int exponent = 0;  // 0 while the accumulator is a plain integer below 2^64
   bool wide = false;
-  for (const std::string_view span : {number.integerDigits, number.fractionDigits}) {
-    for (const char c : span) {
-      const auto digit = static_cast<unsigned>(c - '0');
+  for (; span < 2; ++span, at = 0) {
+    const std::string_view digits = spans[span];
+    for (; at < digits.size(); ++at) {
+      const auto digit = static_cast<unsigned>(digits[at] - '0');
       if (!wide) {
         if (significand < kBelowAny || (significand == kBelowAny && digit <= UINT64_MAX % 10)) {
           significand = significand * 10 + digit;
