@@ -131,7 +131,7 @@ Outcome ScaledInExtended(detail::Extended accumulator, long long scale, bool neg
   return ScaledInExtended(detail::Extended::FromUnsigned(digits), scale, negative, out);
 }
 
-// x ≥ 2^64 rounded to 64 significant bits, to nearest, ties to even:
+// x ≥ 2^63 rounded to 64 significant bits, to nearest, ties to even:
 // x ≈ significand × 2^shift, the significand's top bit set.
 struct Rounded64 {
   std::uint64_t significand;
@@ -139,6 +139,7 @@ struct Rounded64 {
 };
 
 inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
+  if (x.hi == 0) return {x.lo, 0};  // 64 bits already
   int shift = 64 - std::countl_zero(x.hi);  // 1 to 64
   std::uint64_t significand = (x.hi << (64 - shift)) | (x.lo >> 1 >> (shift - 1));
   const std::uint64_t rest = x.lo << (64 - shift);  // the bits cut off, the half on top
@@ -157,7 +158,7 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
 // text; by value, so that only this call, not the scan, puts the record in
 // memory. The steps run in plain integers, as the extended format would
 // round them: below 2^64 no step rounds at all; past it the accumulator is
-// a 64-bit significand s times 2^e (e ≥ 1), s × 10 is rounded from its
+// a 64-bit significand s times 2^e (e ≥ 0), s × 10 is rounded from its
 // exact 128-bit product, and so is the sum with the digit, which from e = 5
 // on lies below half a unit and leaves the accumulator as it is.
 [[gnu::noinline]] Outcome ManyDigitsInExtended(detail::ScannedNumber number, DoubleBits& out) {
@@ -204,7 +205,7 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
       exponent += product.shift;
       if (exponent < 5) {
         const std::uint64_t low = (significand << exponent) + digit;
-        const std::uint64_t high = (significand >> (64 - exponent)) + (low < digit ? 1 : 0);
+        const std::uint64_t high = (significand >> 1 >> (63 - exponent)) + (low < digit ? 1 : 0);
         const Rounded64 sum = RoundedTo64Bits({high, low});
         significand = sum.significand;
         exponent = sum.shift;

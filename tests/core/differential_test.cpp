@@ -215,6 +215,13 @@ TEST_F(Differential, ParseNumberShortTextsInBulk) {
     }
     ASSERT_EQ(Number(product_, text, separator), Number(*reference_, text, separator)) << "'" << text << "'";
   }
+  // Where the accumulator first passes 2^64 = 18446744073709551616, and
+  // runs of nines that carry.
+  for (const char* edge : {"18446744073709551615", "18446744073709551616", "184467440737095516159",
+                           "184467440737095516160", "18446744073709551617.5", "1844674407370955161.6e1",
+                           "99999999999999999999", "999999999999999999999999", "0.000184467440737095516165"}) {
+    ASSERT_EQ(Number(product_, edge, '.'), Number(*reference_, edge, '.')) << "'" << edge << "'";
+  }
   for (int i = 0; i < 400; ++i) {
     text.assign(static_cast<std::size_t>(pick.Pick(4900, 4960)), '9');
     for (char& c : text) c = pick.Pick(0, 9) == 0 ? static_cast<char>('0' + pick.Pick(0, 9)) : c;
