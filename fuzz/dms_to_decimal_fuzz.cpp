@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       input, [&](orvessa::NumberOptions options) { return orvessa::DMSToDecimal(sign, fields[0], fields[1], fields[2], options); },
       [&](char separator, const orvessa::fuzz::Outcome& got) {
         double v[3];
-        if (!orvessa::fuzz::FieldsPass(fields, 90, got, v, input)) return;
+        if (!orvessa::fuzz::FieldsPass(fields, separator, 90, got, v, input)) return;
         using Extended = long double;
         const Extended magnitude = Extended(v[1]) / 60 + Extended(v[0]) + Extended(v[2]) / 3600;
         orvessa::fuzz::CheckFourDecimals(got.text, separator, sign == "-" ? -magnitude : magnitude, input);

@@ -111,7 +111,7 @@ void CheckParseFailureMessage(const Outcome& outcome, std::string_view text, std
 // failure ParseNumber gives for the text, else a range failure when the value
 // lies outside [low, high]. Returns true, with the value, when the field
 // passes; otherwise checks that `got` is that failure.
-bool FieldPasses(std::string_view text, double low, double high, const Outcome& got, double& value,
+bool FieldPasses(std::string_view text, char separator, double low, double high, const Outcome& got, double& value,
                  std::string_view input);
 
 // The three fields of a sexagesimal panel, as the conversion must test them:
@@ -120,7 +120,7 @@ bool FieldPasses(std::string_view text, double low, double high, const Outcome& 
 // field at its limit only with the other two zero. Returns true, with the
 // values, when all pass and `got` is a result text; otherwise checks that
 // `got` is the failure the fields cause.
-bool FieldsPass(const std::string (&texts)[3], double firstLimit, const Outcome& got, double (&values)[3],
+bool FieldsPass(const std::string (&texts)[3], char separator, double firstLimit, const Outcome& got, double (&values)[3],
                 std::string_view input);
 
 // A decimal result: an optional "-", the whole degrees without leading
