@@ -15,6 +15,8 @@ constexpr unsigned kHmsSeed = 3;
 constexpr unsigned kDmsSeed = 4;
 constexpr unsigned kDegreeSeed = 5;
 constexpr unsigned kWholeSeed = 6;
+constexpr unsigned kLongDigitSeed = 7;
+constexpr int kLongDigits = 25;
 
 constexpr int kMaxTypedDecimals = 8;
 constexpr int kMaxSecondsDecimals = 2;
@@ -66,6 +68,25 @@ const std::vector<std::string>& RightAscensionTexts() {
 
 const std::vector<std::string>& DeclinationTexts() {
   static const auto texts = TypedTexts(kDeclinationSeed, -90, 90);
+  return texts;
+}
+
+const std::vector<std::string>& LongDigitTexts() {
+  static const auto texts = [] {
+    std::mt19937_64 random(kLongDigitSeed);
+    std::uniform_int_distribution<int> whole(1, 359);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<std::string> v;
+    v.reserve(kInputCount);
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+      std::string text = std::to_string(whole(random));
+      const std::size_t integerDigits = text.size();
+      text += '.';
+      for (std::size_t d = integerDigits; d < kLongDigits; ++d) text += static_cast<char>('0' + digit(random));
+      v.push_back(std::move(text));
+    }
+    return v;
+  }();
   return texts;
 }
 

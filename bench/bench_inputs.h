@@ -19,6 +19,10 @@ const std::vector<std::string>& RightAscensionTexts();
 // Declinations: -90 to 90 with 0 to 8 decimals, "-45.5", "12.3456".
 const std::vector<std::string>& DeclinationTexts();
 
+// Right ascensions with 25 significant digits, past the 19 that a 64-bit
+// whole number holds: "123.4567890123456789012345".
+const std::vector<std::string>& LongDigitTexts();
+
 // The three boxes of a sexagesimal panel: whole hours or degrees, whole
 // minutes, seconds with 0 to 2 decimals; ("8", "13", "49.25").
 struct SexagesimalTexts {

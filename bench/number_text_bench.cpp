@@ -27,8 +27,9 @@ static_assert((kInputCount & kIndexMask) == 0, "the input count must be a power 
 // Room for any text that "%.4f" writes for the degree values.
 constexpr std::size_t kTextBuffer = 32;
 
+template <const std::vector<std::string>& (*Texts)()>
 void ParseNumberOrvessa(benchmark::State& state) {
-  const auto& texts = RightAscensionTexts();
+  const auto& texts = Texts();
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(ParseNumber(texts[i++ & kIndexMask]));
 }
@@ -69,8 +70,9 @@ void ParseNumberStrtod(benchmark::State& state) {
   }
 }
 
+template <const std::vector<std::string>& (*Texts)()>
 void ParseNumberFastFloat(benchmark::State& state) {
-  const auto& texts = RightAscensionTexts();
+  const auto& texts = Texts();
   std::size_t i = 0;
   for (auto _ : state) {
     const std::string& text = texts[i++ & kIndexMask];
@@ -139,9 +141,14 @@ void FormatWholeToChars(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ParseNumberOrvessa)->Name("ParseNumber/Orvessa");
+BENCHMARK(ParseNumberOrvessa<RightAscensionTexts>)->Name("ParseNumber/Orvessa");
 BENCHMARK(ParseNumberStrtod)->Name("ParseNumber/strtod");
-BENCHMARK(ParseNumberFastFloat)->Name("ParseNumber/fast_float");
+BENCHMARK(ParseNumberFastFloat<RightAscensionTexts>)->Name("ParseNumber/fast_float");
+// Declinations ("-45.5") and texts of 25 digits, beside fast_float.
+BENCHMARK(ParseNumberOrvessa<DeclinationTexts>)->Name("ParseDeclination/Orvessa");
+BENCHMARK(ParseNumberFastFloat<DeclinationTexts>)->Name("ParseDeclination/fast_float");
+BENCHMARK(ParseNumberOrvessa<LongDigitTexts>)->Name("Parse25Digits/Orvessa");
+BENCHMARK(ParseNumberFastFloat<LongDigitTexts>)->Name("Parse25Digits/fast_float");
 BENCHMARK(ParseNumberLongText)->Name("ParseNumber/bytes")->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 BENCHMARK(FormatFixed4Orvessa)->Name("FormatFixed4/Orvessa");
 BENCHMARK(FormatFixed4Snprintf)->Name("FormatFixed4/snprintf");

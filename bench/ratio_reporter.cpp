@@ -20,6 +20,8 @@ struct Comparison {
 const Comparison kComparisons[] = {
     {"ParseNumber", "strtod", std::nullopt},
     {"ParseNumber", "fast_float", 1.0},
+    {"ParseDeclination", "fast_float", 1.0},
+    {"Parse25Digits", "fast_float", 3.0},
     {"FormatFixed4", "snprintf", std::nullopt},
     {"FormatFixed4", "to_chars", 0.6},
     {"FormatWhole", "to_chars", std::nullopt},

@@ -30,7 +30,7 @@ constexpr std::string_view kTextureCoords = "\"textureCoords\" : [[[0,0], [1,0],
 
 }  // namespace
 
-ExitCode RunBatch(int in, Output& out) {
+ExitCode RunBatch(int in, Output& out, NumberOptions options) {
   LineReader reader(in, [&out] { out.Flush(); });
   std::vector<std::string_view> words;
   ExitCode code = ExitCode::kSuccess;
@@ -49,7 +49,7 @@ ExitCode RunBatch(int in, Output& out) {
       out.Line({});
       continue;
     }
-    const Outcome outcome = RunCommand(words);
+    const Outcome outcome = RunCommand(words, options);
     code = Worse(code, outcome.code);
     if (!outcome.message.empty()) ReportLine(number, outcome.message);
     out.Line(outcome.text);
@@ -58,7 +58,7 @@ ExitCode RunBatch(int in, Output& out) {
   return reader.error() != 0 ? ReadFailure(code, reader.error()) : code;
 }
 
-ExitCode RunTexture(int in, Output& out) {
+ExitCode RunTexture(int in, Output& out, NumberOptions options) {
   LineReader reader(in, nullptr);
   std::vector<std::string_view> words;
   std::array<std::string, kCornerNames.size()> corners;
@@ -86,7 +86,8 @@ ExitCode RunTexture(int in, Output& out) {
       ++count;
       continue;
     }
-    Outcome outcome = Corner(std::span<const std::string_view, kCornerOperands>(words.data(), kCornerOperands));
+    Outcome outcome =
+        Corner(std::span<const std::string_view, kCornerOperands>(words.data(), kCornerOperands), options);
     if (outcome.code != ExitCode::kSuccess) ReportLine(number, corner + outcome.message);
     code = Worse(code, outcome.code);
     corners[count++] = std::move(outcome.text);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/exit_code.h"
+#include "core/number_text.h"
 
 namespace orvessa::cli {
 
@@ -15,7 +16,7 @@ class Output;
 // blank line writes a blank line. Goes on to the end and returns the worst
 // code of all lines; a failed write to `out` ends the run at once with
 // kInputOutput, leaving the message to the caller.
-ExitCode RunBatch(int in, Output& out);
+ExitCode RunBatch(int in, Output& out, NumberOptions options);
 
 // Four lines "H M S SIGN D M S" (blank lines skipped), the corners of the
 // image in the order of its texture coordinates: bottom-left, bottom-right,
@@ -26,6 +27,6 @@ ExitCode RunBatch(int in, Output& out);
 // Any failing corner, or other than four corners, writes nothing at all
 // (not a half or an "Error" inside the JSON); each fault goes to standard
 // error with its line number.
-ExitCode RunTexture(int in, Output& out);
+ExitCode RunTexture(int in, Output& out, NumberOptions options);
 
 }  // namespace orvessa::cli

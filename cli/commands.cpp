@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "cli/range_limits.h"
 #include "core/conversions.h"
@@ -42,29 +43,37 @@ Outcome SignError(std::string_view text) {
   return UsageError("the sign is '+' or '-', not '" + std::string(text) + "'");
 }
 
-Outcome Hms(std::span<const std::string_view> o) {
-  return Convert([&] { return DecimalToHMS(o[0]); }, kRightAscensionDegrees);
+Outcome Hms(std::span<const std::string_view> o, NumberOptions options) {
+  return Convert([&] { return DecimalToHMS(o[0], options); }, kRightAscensionDegrees);
 }
 
-Outcome Dms(std::span<const std::string_view> o) {
-  return Convert([&] { return DecimalToDMS(o[0]); }, kDeclinationDegrees);
+Outcome Dms(std::span<const std::string_view> o, NumberOptions options) {
+  return Convert([&] { return DecimalToDMS(o[0], options); }, kDeclinationDegrees);
 }
 
-Outcome Ra(std::span<const std::string_view> o) {
-  return Convert([&] { return HMSToDecimal(o[0], o[1], o[2]); }, kHoursMinutesSeconds);
+Outcome Ra(std::span<const std::string_view> o, NumberOptions options) {
+  return Convert([&] { return HMSToDecimal(o[0], o[1], o[2], options); }, kHoursMinutesSeconds);
 }
 
-Outcome Dec(std::span<const std::string_view> o) {
+Outcome Dec(std::span<const std::string_view> o, NumberOptions options) {
   if (!IsSign(o[0])) return SignError(o[0]);
-  return Convert([&] { return DMSToDecimal(o[0], o[1], o[2], o[3]); }, kDegreesMinutesSeconds);
+  return Convert([&] { return DMSToDecimal(o[0], o[1], o[2], o[3], options); }, kDegreesMinutesSeconds);
 }
 
-Outcome CornerOf(std::span<const std::string_view> o) { return Corner(o.first<kCornerOperands>()); }
+Outcome CornerOf(std::span<const std::string_view> o, NumberOptions options) {
+  return Corner(o.first<kCornerOperands>(), options);
+}
+
+// The four decimals of a right-hand panel's degrees, or its range failure.
+ConversionResult DecimalResult(const std::optional<double>& degrees, NumberOptions options) {
+  if (!degrees) return {"Error", true};
+  return {FormatFixed4(*degrees, options), false};
+}
 
 struct Command {
   std::string_view name;
   std::size_t operands;
-  Outcome (*run)(std::span<const std::string_view>);
+  Outcome (*run)(std::span<const std::string_view>, NumberOptions);
 };
 
 constexpr std::array kCommands = {
@@ -74,20 +83,39 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-Outcome Corner(std::span<const std::string_view, kCornerOperands> o) {
-  if (!IsSign(o[3])) return SignError(o[3]);
+CornerOutcome CornerWithDegrees(std::span<const std::string_view, kCornerOperands> o, NumberOptions options) {
+  if (!IsSign(o[3])) return {SignError(o[3])};
   // As the two panels would: right ascension first; a text that is not a
-  // number ends the corner there.
-  Outcome ra = Ra(o.first<3>());
-  if (ra.code == ExitCode::kNotANumber) return ra;
-  Outcome dec = Dec(o.last<4>());
-  if (dec.code == ExitCode::kNotANumber) return dec;
-  Outcome corner{Worse(ra.code, dec.code), StellariumString(ra.text, dec.text), ra.message};
-  if (!dec.message.empty()) corner.message += (corner.message.empty() ? "" : "; ") + dec.message;
+  // number ends the corner there. The numbers are kept beside the texts.
+  std::optional<double> raDegrees, decDegrees;
+  Outcome ra = Convert(
+      [&] {
+        raDegrees = HMSDegrees(o[0], o[1], o[2], options);
+        return DecimalResult(raDegrees, options);
+      },
+      kHoursMinutesSeconds);
+  if (ra.code == ExitCode::kNotANumber) return {std::move(ra)};
+  Outcome dec = Convert(
+      [&] {
+        decDegrees = DMSDegrees(o[3], o[4], o[5], o[6], options);
+        return DecimalResult(decDegrees, options);
+      },
+      kDegreesMinutesSeconds);
+  if (dec.code == ExitCode::kNotANumber) return {std::move(dec)};
+  CornerOutcome corner{{Worse(ra.code, dec.code), StellariumString(ra.text, dec.text, options), ra.message}};
+  if (!dec.message.empty()) corner.outcome.message += (corner.outcome.message.empty() ? "" : "; ") + dec.message;
+  if (raDegrees && decDegrees) {
+    corner.ra = *raDegrees;
+    corner.dec = *decDegrees;
+  }
   return corner;
 }
 
-Outcome RunCommand(std::span<const std::string_view> words) {
+Outcome Corner(std::span<const std::string_view, kCornerOperands> o, NumberOptions options) {
+  return CornerWithDegrees(o, options).outcome;
+}
+
+Outcome RunCommand(std::span<const std::string_view> words, NumberOptions options) {
   const std::string_view name = words.front();
   const auto operands = words.subspan(1);
   const auto* command = std::find_if(kCommands.begin(), kCommands.end(),
@@ -100,7 +128,7 @@ Outcome RunCommand(std::span<const std::string_view> words) {
     return UsageError(std::string(name) + " takes " + std::to_string(command->operands) + " operand" +
                       (command->operands == 1 ? "" : "s") + ", not " + std::to_string(operands.size()));
   }
-  return command->run(operands);
+  return command->run(operands, options);
 }
 
 }  // namespace orvessa::cli

@@ -146,7 +146,7 @@ ExitCode RunTextureTool(const Invocation& invocation, std::span<const std::strin
 
 // One command from the operands of the command line.
 ExitCode ConvertOperands(const Invocation& invocation, [[maybe_unused]] std::span<const std::string_view> arguments,
-                         Output& out) {
+                         NumberOptions numbers, Output& out) {
   const std::vector<std::string_view>& words = invocation.words;
   if (words.front() == "texture") {
     if (words.size() > 1) return UsageFailure("texture takes no operands; it reads its corners from standard input");
@@ -157,13 +157,13 @@ ExitCode ConvertOperands(const Invocation& invocation, [[maybe_unused]] std::spa
     if (!invocation.textureOptions.empty()) {
       return UsageFailure("this orvessa-convert is built without plate solutions and textures.json (wcslib, cfitsio)");
     }
-    return RunTexture(STDIN_FILENO, out);
+    return RunTexture(STDIN_FILENO, out, numbers);
 #endif
   }
   if (!invocation.textureOptions.empty()) {
     return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
-  const Outcome outcome = RunCommand(words);
+  const Outcome outcome = RunCommand(words, numbers);
   if (outcome.code == ExitCode::kUsage) return UsageFailure(outcome.message);
   if (!outcome.message.empty()) Report(outcome.message);
   if (outcome.code != ExitCode::kNotANumber) out.Line(outcome.text);
@@ -185,16 +185,12 @@ ExitCode Run(const Invocation& invocation, std::span<const std::string_view> arg
   }
   // The locale is read only when no separator is given; QLocale needs no
   // application object for it.
-  if (invocation.separator) {
-    SetDecimalSeparator(*invocation.separator);
-  } else {
-    AdoptSystemSeparator();
-  }
+  const NumberOptions numbers = invocation.separator ? NumberOptions{*invocation.separator} : SystemNumberOptions();
   if (invocation.words.empty() && !invocation.textureOptions.empty()) {
     return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
-  if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out);
-  return ConvertOperands(invocation, arguments, out);
+  if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out, numbers);
+  return ConvertOperands(invocation, arguments, numbers, out);
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ constexpr std::array<std::string_view, 4> kCornerNames = {"bottom-left", "bottom
 
 // The options, each at most once.
 struct Request {
+  // The decimal separator of the number options (--min-resolution, ...).
+  NumberOptions numbers;
   std::optional<std::string> wcs, image, name, credits, creditsFull, infoUrl, rows, into, minResolution,
       maxBrightness;
   bool json = false;
@@ -139,10 +141,10 @@ std::optional<Failure> ReadRequest(const std::vector<TextureOption>& options, Re
 // A number option read by the panels' rule; a text that is not a number is
 // the error box's message.
 std::optional<Failure> ReadNumber(const std::optional<std::string>& text, std::string_view option,
-                                  std::optional<double>& value) {
+                                  NumberOptions numbers, std::optional<double>& value) {
   if (!text) return std::nullopt;
   try {
-    value = ParseNumber(*text);
+    value = ParseNumber(*text, numbers);
   } catch (const Exception& error) {
     return Failure{ExitCode::kNotANumber, std::string(option) + ": " + WithClosingPeriod(error.message())};
   }
@@ -219,8 +221,8 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Textur
                     std::vector<texture::MeshQuad> mesh = {}) {
   texture::EntryFields fields;
   fields.mesh = std::move(mesh);
-  std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", fields.minResolution);
-  if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", fields.maxBrightness);
+  std::optional<Failure> fault = ReadNumber(request.minResolution, "--min-resolution", request.numbers, fields.minResolution);
+  if (!fault) fault = ReadNumber(request.maxBrightness, "--max-brightness", request.numbers, fields.maxBrightness);
   if (fault) return Fail(answer, *fault);
   fields.imageUrl = ImageUrl(request, answer);
   fields.shortName = request.name.value_or("");
@@ -251,9 +253,9 @@ ExitCode WriteEntry(const texture::Quad& corners, const Request& request, Textur
 
 // A whole number option within its range.
 std::optional<Failure> ReadWhole(const std::optional<std::string>& text, std::string_view option, int low, int high,
-                                 std::optional<int>& value) {
+                                 NumberOptions numbers, std::optional<int>& value) {
   std::optional<double> number;
-  if (auto fault = ReadNumber(text, option, number)) return fault;
+  if (auto fault = ReadNumber(text, option, numbers, number)) return fault;
   if (!number) return std::nullopt;
   if (*number != std::floor(*number) || *number < low || *number > high) {
     return Failure{ExitCode::kUsage, std::string(option) + " is a whole number from " + std::to_string(low) + " to " +
@@ -269,8 +271,8 @@ std::optional<Failure> ReadWhole(const std::optional<std::string>& text, std::st
 std::optional<Failure> PrepareForStellarium(Request& request, TextureAnswer& answer) {
   if (!request.maxSide && !request.blackPoint && !request.solve) return std::nullopt;
   texture::PictureCopyOptions options;
-  if (auto fault = ReadWhole(request.maxSide, "--max-side", 16, 65536, options.maxSide)) return fault;
-  if (auto fault = ReadWhole(request.blackPoint, "--black-point", 0, 254, options.blackPoint)) return fault;
+  if (auto fault = ReadWhole(request.maxSide, "--max-side", 16, 65536, request.numbers, options.maxSide)) return fault;
+  if (auto fault = ReadWhole(request.blackPoint, "--black-point", 0, 254, request.numbers, options.blackPoint)) return fault;
   std::error_code ec;
   if (!request.image || !fs::is_regular_file(*request.image, ec)) {
     if (request.maxSide || request.blackPoint) {
@@ -363,8 +365,8 @@ ExitCode FromSolution(const Request& request, int in, TextureAnswer& answer, boo
 
 // A hint's number: a number by the panels' rule, then within its range.
 std::optional<Failure> ReadRanged(const std::optional<std::string>& text, std::string_view option, double low,
-                                  double high, bool lowIncluded, std::optional<double>& value) {
-  if (auto fault = ReadNumber(text, option, value)) return fault;
+                                  double high, bool lowIncluded, NumberOptions numbers, std::optional<double>& value) {
+  if (auto fault = ReadNumber(text, option, numbers, value)) return fault;
   if (value && !((lowIncluded ? *value >= low : *value > low) && *value <= high)) {
     char range[96];
     std::snprintf(range, sizeof range, lowIncluded ? "from %g to %g" : "above %g and at most %g", low, high);
@@ -391,14 +393,14 @@ ExitCode FromPicture(Request request, int in, TextureAnswer& answer) {
   texture::SolveHints hints;
   texture::SolverSetup setup;
   std::optional<double> width, scale, focal, pixel, ra, dec, radius, limit;
-  std::optional<Failure> fault = ReadRanged(request.fieldWidth, "--field-width", 0, 180, false, width);
-  if (!fault) fault = ReadRanged(request.scale, "--scale", 0, 36000, false, scale);
-  if (!fault) fault = ReadRanged(request.focalLength, "--focal-length", 0, 1e6, false, focal);
-  if (!fault) fault = ReadRanged(request.pixelSize, "--pixel-size", 0, 1e4, false, pixel);
-  if (!fault) fault = ReadRanged(request.nearRa, "--near's right ascension", 0, 360, true, ra);
-  if (!fault) fault = ReadRanged(request.nearDec, "--near's declination", -90, 90, true, dec);
-  if (!fault) fault = ReadRanged(request.radius, "--radius", 0, 180, false, radius);
-  if (!fault) fault = ReadRanged(request.timeLimit, "--time-limit", 0, 86400, false, limit);
+  std::optional<Failure> fault = ReadRanged(request.fieldWidth, "--field-width", 0, 180, false, request.numbers, width);
+  if (!fault) fault = ReadRanged(request.scale, "--scale", 0, 36000, false, request.numbers, scale);
+  if (!fault) fault = ReadRanged(request.focalLength, "--focal-length", 0, 1e6, false, request.numbers, focal);
+  if (!fault) fault = ReadRanged(request.pixelSize, "--pixel-size", 0, 1e4, false, request.numbers, pixel);
+  if (!fault) fault = ReadRanged(request.nearRa, "--near's right ascension", 0, 360, true, request.numbers, ra);
+  if (!fault) fault = ReadRanged(request.nearDec, "--near's declination", -90, 90, true, request.numbers, dec);
+  if (!fault) fault = ReadRanged(request.radius, "--radius", 0, 180, false, request.numbers, radius);
+  if (!fault) fault = ReadRanged(request.timeLimit, "--time-limit", 0, 86400, false, request.numbers, limit);
   if (fault) return Fail(answer, *fault);
   if (ra && *ra == 360) return Fail(answer, {ExitCode::kUsage, "--near's right ascension is below 360"});
   hints.fieldWidthDegrees = width;
@@ -422,16 +424,8 @@ ExitCode FromPicture(Request request, int in, TextureAnswer& answer) {
   return Fail(answer, {SolverExit(solved.fault), picture + ": " + solved.error});
 }
 
-// "123.4542, -45.5000", as Corner() writes it, back to its two numbers.
-texture::SkyPoint PointOf(const std::string& corner) {
-  texture::SkyPoint p;
-  const auto comma = corner.find(", ");
-  std::from_chars(corner.data(), corner.data() + comma, p.ra);
-  std::from_chars(corner.data() + comma + 2, corner.data() + corner.size(), p.dec);
-  return p;
-}
-
 ExitCode FromCorners(const Request& request, int in, TextureAnswer& answer) {
+  const NumberOptions numbers = request.numbers;
   LineReader reader(in, nullptr);
   std::array<texture::SkyPoint, 4> corners;
   std::size_t count = 0;
@@ -451,7 +445,7 @@ ExitCode FromCorners(const Request& request, int in, TextureAnswer& answer) {
       continue;
     }
     std::string error;
-    const std::optional<texture::CornerTexts> texts = texture::SplitPastedCorner(line, DecimalSeparator(), &error);
+    const std::optional<texture::CornerTexts> texts = texture::SplitPastedCorner(line, numbers.decimalSeparator, &error);
     if (!texts) {
       ReportLine(number, name + error);
       code = Worse(code, ExitCode::kUsage);
@@ -460,13 +454,13 @@ ExitCode FromCorners(const Request& request, int in, TextureAnswer& answer) {
     // Each number through the rules of the H M S and D M S panels.
     const std::array<std::string_view, kCornerOperands> operands = {
         texts->hours, texts->minutes, texts->seconds, texts->sign, texts->degrees, texts->arcminutes, texts->arcseconds};
-    const Outcome outcome = Corner(operands);
-    if (outcome.code != ExitCode::kSuccess) {
-      ReportLine(number, name + outcome.message);
-      code = Worse(code, outcome.code);
+    const CornerOutcome corner = CornerWithDegrees(operands, numbers);
+    if (corner.outcome.code != ExitCode::kSuccess) {
+      ReportLine(number, name + corner.outcome.message);
+      code = Worse(code, corner.outcome.code);
       continue;
     }
-    corners[count - 1] = PointOf(outcome.text);
+    corners[count - 1] = {corner.ra, corner.dec};
   }
   if (reader.error() != 0) {
     Report(std::string("cannot read standard input: ") + std::strerror(reader.error()));
@@ -504,10 +498,11 @@ ExitCode FromCorners(const Request& request, int in, TextureAnswer& answer) {
 
 }  // namespace
 
-ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Output& out) {
+ExitCode RunTextureCommand(const std::vector<TextureOption>& options, NumberOptions numbers, int in, Output& out) {
   const bool json = std::any_of(options.begin(), options.end(), [](const TextureOption& o) { return o.name == "--json"; });
   TextureAnswer answer(out, json);
   Request request;
+  request.numbers = numbers;
   ExitCode code;
   if (const auto fault = ReadRequest(options, request)) {
     code = answer.UsageFault(fault->code, fault->message);

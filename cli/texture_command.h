@@ -7,6 +7,7 @@
 
 #include "cli/exit_code.h"
 #include "cli/texture_options.h"
+#include "core/number_text.h"
 
 namespace orvessa::cli {
 
@@ -21,6 +22,6 @@ class Output;
 // --credits, --into, ...) is given.
 //   --wcs m42.wcs --image m42.jpg -> {"imageUrl" : "m42.jpg", "worldCoords" : ...}
 //   --wcs m42.wcs --into textures.json -> nothing written, the file updated
-ExitCode RunTextureCommand(const std::vector<TextureOption>& options, int in, Output& out);
+ExitCode RunTextureCommand(const std::vector<TextureOption>& options, NumberOptions numbers, int in, Output& out);
 
 }  // namespace orvessa::cli

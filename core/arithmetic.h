@@ -142,7 +142,7 @@ class FastExtended {
       out = significand_;
       return true;
     }
-    out = ShiftRightToNearestEven(significand_, -exponent_);
+    out = ShiftRightToNearestEvenByTests(significand_, -exponent_);
     return true;
   }
 

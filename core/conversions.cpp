@@ -3,13 +3,14 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "core/arithmetic.h"
+#include "core/decimal_form.h"
 #include "core/double_bits.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
-#include "core/number_text.h"
 #include "core/short_text.h"
 
 namespace orvessa {
@@ -72,20 +73,16 @@ DoubleBits FractionTimes60(DoubleBits v) {
   return Stored([](auto fraction) { return fraction * kMinutesPerUnit; }, detail::FractionOf(v));
 }
 
-// Whole part, minutes and rounded seconds of a magnitude, after the
-// carries, as whole numbers.
-struct Parts {
-  std::uint64_t whole, minutes, seconds;
-};
-
-// Minutes and seconds from the fractions of the unrounded parts; only the
-// seconds are rounded, half to even (52.5 s reads 52 s, 59.5 s reads 60 s).
+// The parts of a magnitude, with the sign given. Minutes and seconds from
+// the fractions of the unrounded parts; only the seconds are rounded, half
+// to even (52.5 s reads 52 s, 59.5 s reads 60 s).
 // Then the carries: 60 seconds make a minute more, and 60 minutes a unit
 // more, which for a magnitude moves away from zero. Hours never wrap.
-Parts SplitWithCarries(DoubleBits magnitude) {
+SexagesimalParts SplitWithCarries(bool negative, DoubleBits magnitude) {
   const DoubleBits minutes = FractionTimes60(magnitude);
   const DoubleBits seconds = FractionTimes60(minutes);
-  Parts parts{detail::WholeOf(magnitude), detail::WholeOf(minutes), detail::RoundedWholeOf(seconds)};
+  SexagesimalParts parts{negative, detail::WholeOf(magnitude), detail::WholeOf(minutes),
+                         detail::RoundedWholeOf(seconds)};
   if (parts.seconds == 60) {
     parts.seconds = 0;
     ++parts.minutes;
@@ -99,14 +96,14 @@ Parts SplitWithCarries(DoubleBits magnitude) {
 
 // The result text: "-" when asked, then each part followed by its mark.
 //   8h 13m 49s     -0° 30' 0"
-ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& marks) {
+std::string SexagesimalText(const SexagesimalParts& parts, const Marks& marks) {
   // Written in place into the result's own short buffer: "-90° 59' 59""
   // is the longest, 13 bytes; the copy of its last mark ends at byte 15.
-  ConversionResult result{detail::ShortTextBuffer(), false};
-  char* const text = result.text.data();
+  std::string result = detail::ShortTextBuffer();
+  char* const text = result.data();
   char* out = text;
   *out = '-';  // kept by stepping over it, not by a branch on the sign
-  out += minus ? 1 : 0;
+  out += parts.negative ? 1 : 0;
   const auto append = [&](std::uint64_t part, const Mark& mark) {
     out = detail::WriteUnsigned(part, out);
     std::memcpy(out, mark.bytes, sizeof mark.bytes);
@@ -116,7 +113,7 @@ ConversionResult SexagesimalText(bool minus, const Parts& parts, const Marks& ma
   append(parts.minutes, marks.minutes);
   append(parts.seconds, marks.seconds);
   assert(out - text <= 13);
-  result.text.resize(static_cast<std::size_t>(out - text));
+  result.resize(static_cast<std::size_t>(out - text));
   return result;
 }
 
@@ -140,56 +137,57 @@ bool ReadFields(std::string_view wholeText, std::string_view minutesText, std::s
   return !(OrderOf(fields[0]) == OrderOf(wholeLimit) && (OrderOf(fields[1]) > 0 || OrderOf(fields[2]) > 0));
 }
 
-}  // namespace
-
-ConversionResult DecimalToHMS(std::string_view text) {
-  const char separator = DecimalSeparator();
-  // The value, 0 to 360; a negative zero is 0 and gives the parts of zero.
-  const DoubleBits value = ReadNumber(text, separator);
-  if (Outside(value, Bits(0), Bits(kFullCircle))) return RangeFailure();
+// The right ascension of a value in degrees, 0 to 360; a negative zero is
+// 0 and gives the parts of zero.
+std::optional<SexagesimalParts> HMSPartsOfBits(DoubleBits value) {
+  if (Outside(value, Bits(0), Bits(kFullCircle))) return std::nullopt;
   // Hours: value / 15, rounded twice, to the extended format, then to double.
   const DoubleBits hours = Stored([](auto v) { return v / kDegreesPerHour; }, Magnitude(value));
-  // Minutes, seconds and their carries, then 8h 13m 49s.
-  return SexagesimalText(false, SplitWithCarries(hours), kTimeMarks);
+  // Minutes, seconds and their carries.
+  return SplitWithCarries(false, hours);
 }
 
-ConversionResult DecimalToDMS(std::string_view text) {
-  const char separator = DecimalSeparator();
-  // The value, -90 to 90.
-  const DoubleBits value = ReadNumber(text, separator);
-  if (Outside(value, Bits(-kPole), Bits(kPole))) return RangeFailure();
+// The declination of a value in degrees, -90 to 90.
+std::optional<SexagesimalParts> DMSPartsOfBits(DoubleBits value) {
+  if (Outside(value, Bits(-kPole), Bits(kPole))) return std::nullopt;
   // Arcminutes and arcseconds are magnitudes: |(value - WholePart(value)) ×
   // 60| is the same as (|value| - WholePart(|value|)) × 60, every step exact
   // but the store. Whole degrees truncate toward zero, and a carry moves them
   // away from it. The sign goes in front: -0° 30' 0" for -0.5; a negative
   // zero value is not below 0 and takes none.
-  return SexagesimalText(OrderOf(value) < 0, SplitWithCarries(Magnitude(value)), kArcMarks);
+  return SplitWithCarries(OrderOf(value) < 0, Magnitude(value));
 }
 
-ConversionResult HMSToDecimal(std::string_view hoursText, std::string_view minutesText,
-                              std::string_view secondsText) {
-  const char separator = DecimalSeparator();
-  // Hours 0 to 24, minutes and seconds 0 to 59, 24 h only on the dot.
+// Hours 0 to 24, minutes and seconds 0 to 59, 24 h only on the dot; the
+// degrees added from left to right in the extended format, stored once.
+std::optional<DoubleBits> HMSDegreesBits(std::string_view hoursText, std::string_view minutesText,
+                                         std::string_view secondsText, char separator) {
   DoubleBits f[3];
-  if (!ReadFields(hoursText, minutesText, secondsText, Bits(kFullDay), separator, f)) return RangeFailure();
-  // Degrees: added from left to right in the extended format, stored once.
-  const DoubleBits degrees = Stored(
+  if (!ReadFields(hoursText, minutesText, secondsText, Bits(kFullDay), separator, f)) return std::nullopt;
+  // Whole hours and minutes, as they are mostly typed: hours × 15 + minutes
+  // / 4 is (60 × hours + minutes) / 4 exactly, a double itself, so only the
+  // seconds' two steps round. Not for a zero sum, which keeps the sign the
+  // full formula gives it (-0 + -0).
+  std::uint64_t hours, minutes;
+  if (detail::WholeMagnitude(f[0], 25, hours) && detail::WholeMagnitude(f[1], 60, minutes) && hours + minutes != 0) {
+    const DoubleBits quarters = detail::FromScaledWhole(60 * hours + minutes, -2);
+    return Stored([](auto whole, auto seconds) { return whole + seconds / kSecondsOfTimePerDegree; }, quarters, f[2]);
+  }
+  return Stored(
       [](auto hours, auto minutes, auto seconds) {
         return hours * kDegreesPerHour + minutes / kMinutesOfTimePerDegree + seconds / kSecondsOfTimePerDegree;
       },
       f[0], f[1], f[2]);
-  // 123.4542
-  return {detail::Fixed4Text(degrees, separator), false};
 }
 
-ConversionResult DMSToDecimal(std::string_view signText, std::string_view degreesText,
-                              std::string_view minutesText, std::string_view secondsText) {
-  const char separator = DecimalSeparator();
-  // Degrees 0 to 90 (they carry no sign of their own), arcminutes and
-  // arcseconds 0 to 59, 90 only on the dot.
+// Degrees 0 to 90 (they carry no sign of their own), arcminutes and
+// arcseconds 0 to 59, 90 only on the dot; minutes / 60 + degrees + seconds
+// / 3600, in that order, stored once.
+std::optional<DoubleBits> DMSDegreesBits(std::string_view signText, std::string_view degreesText,
+                                         std::string_view minutesText, std::string_view secondsText,
+                                         char separator) {
   DoubleBits f[3];
-  if (!ReadFields(degreesText, minutesText, secondsText, Bits(kPole), separator, f)) return RangeFailure();
-  // minutes / 60 + degrees + seconds / 3600, in that order, stored once.
+  if (!ReadFields(degreesText, minutesText, secondsText, Bits(kPole), separator, f)) return std::nullopt;
   DoubleBits value = Stored(
       [](auto degrees, auto minutes, auto seconds) {
         return minutes / kMinutesPerUnit + degrees + seconds / kSecondsOfArcPerDegree;
@@ -197,8 +195,69 @@ ConversionResult DMSToDecimal(std::string_view signText, std::string_view degree
       f[0], f[1], f[2]);
   // Only the sign text "-" negates: "+", "", "- " and "+-" do not.
   if (signText == "-") value = detail::Negated(value);
-  // -45.5000; a negative value that shows as zero has no minus.
-  return {detail::Fixed4Text(value, separator), false};
+  return value;
+}
+
+ConversionResult SexagesimalResult(const std::optional<SexagesimalParts>& parts, const Marks& marks) {
+  if (!parts) return RangeFailure();
+  return {SexagesimalText(*parts, marks), false};
+}
+
+ConversionResult DecimalResult(const std::optional<DoubleBits>& degrees, char separator) {
+  if (!degrees) return RangeFailure();
+  // 123.4542, -45.5000; a negative value that shows as zero has no minus.
+  return {detail::Fixed4Text(*degrees, separator), false};
+}
+
+// The degrees as the public double. Its bytes are copied into place, not
+// a double: on 32-bit x86 a double copied as such would pass the x87 stack.
+std::optional<double> AsDouble(const std::optional<DoubleBits>& v) {
+  std::optional<double> out;
+  if (!v) return out;
+  out.emplace();
+  std::memcpy(&*out, &v->bits, sizeof(double));
+  return out;
+}
+
+}  // namespace
+
+std::optional<SexagesimalParts> HMSPartsOf(double degrees) { return HMSPartsOfBits(DoubleBits::Of(degrees)); }
+
+std::optional<SexagesimalParts> DMSPartsOf(double degrees) { return DMSPartsOfBits(DoubleBits::Of(degrees)); }
+
+std::string HMSText(const SexagesimalParts& parts) { return SexagesimalText(parts, kTimeMarks); }
+
+std::string DMSText(const SexagesimalParts& parts) { return SexagesimalText(parts, kArcMarks); }
+
+std::optional<double> HMSDegrees(std::string_view hours, std::string_view minutes, std::string_view seconds,
+                                 NumberOptions options) {
+  return AsDouble(HMSDegreesBits(hours, minutes, seconds, options.decimalSeparator));
+}
+
+std::optional<double> DMSDegrees(std::string_view sign, std::string_view degrees, std::string_view minutes,
+                                 std::string_view seconds, NumberOptions options) {
+  return AsDouble(DMSDegreesBits(sign, degrees, minutes, seconds, options.decimalSeparator));
+}
+
+ConversionResult DecimalToHMS(std::string_view text, NumberOptions options) {
+  // 8h 13m 49s
+  return SexagesimalResult(HMSPartsOfBits(ReadNumber(text, options.decimalSeparator)), kTimeMarks);
+}
+
+ConversionResult DecimalToDMS(std::string_view text, NumberOptions options) {
+  return SexagesimalResult(DMSPartsOfBits(ReadNumber(text, options.decimalSeparator)), kArcMarks);
+}
+
+ConversionResult HMSToDecimal(std::string_view hoursText, std::string_view minutesText,
+                              std::string_view secondsText, NumberOptions options) {
+  const char separator = options.decimalSeparator;
+  return DecimalResult(HMSDegreesBits(hoursText, minutesText, secondsText, separator), separator);
+}
+
+ConversionResult DMSToDecimal(std::string_view signText, std::string_view degreesText,
+                              std::string_view minutesText, std::string_view secondsText, NumberOptions options) {
+  const char separator = options.decimalSeparator;
+  return DecimalResult(DMSDegreesBits(signText, degreesText, minutesText, secondsText, separator), separator);
 }
 
 namespace {
@@ -223,10 +282,10 @@ bool IsLabelNumber(std::string_view label, char separator) {
 
 }  // namespace
 
-std::string StellariumString(std::string_view ra, std::string_view dec) {
+std::string StellariumString(std::string_view ra, std::string_view dec, NumberOptions options) {
   // textures.json is JSON, where a number always has "." and "," separates
   // numbers: "187,5000, -45,5000" would read as four numbers there.
-  const char separator = DecimalSeparator();
+  const char separator = options.decimalSeparator;
   std::string out;
   out.reserve(ra.size() + 2 + dec.size());
   const auto append = [&](std::string_view label) {

@@ -205,22 +205,22 @@ std::uint64_t Picture(DoubleBits a, int n) {
   return PictureInExtended(a, n);
 }
 
-// A whole |v| below 10^precision: its form is the integer itself, since no
+// The leading digits of a form: `head`, the first `count` digits, d1 not
+// 0, with N digits before the point.
+struct Head {
+  std::uint64_t digits;
+  int count;
+  int exponent;
+};
+
+// A whole |v| below 10^precision: its head is the integer itself, since no
 // digit past the precision exists to round on.
-bool WholeNumberForm(DoubleBits v, int precision, DecimalForm& form) {
+[[gnu::always_inline]] inline bool WholeNumberHead(DoubleBits v, int precision, Head& head) {
   std::uint64_t whole;
   if (!WholeMagnitude(v, kIntegerPowerOfTen[static_cast<std::size_t>(precision)], whole) || whole == 0) return false;
   int n = 1;
   while (n < precision && whole >= kIntegerPowerOfTen[static_cast<std::size_t>(n)]) ++n;
-  int count = n;
-  while (whole % 10 == 0) {
-    whole /= 10;
-    --count;
-  }
-  form.exponent = n;
-  form.negative = IsNegative(v);
-  form.count = count;
-  form.digits = whole;
+  head = {whole, n, n};
   return true;
 }
 
@@ -232,27 +232,10 @@ bool WholeNumberForm(DoubleBits v, int precision, DecimalForm& form) {
   return IsAtLeastPowerOfTenBig(d, k);
 }
 
-}  // namespace
-
-bool IsAtLeastPowerOfTen(DoubleBits a, int k) {
-  const std::uint64_t bits = a.bits;
-  if (k >= -kCeilReach && k <= kCeilReach) [[likely]] {
-    return bits >= kCeilPowerOfTenBits[static_cast<std::size_t>(k + kCeilReach)];
-  }
-  return IsAtLeastFarPowerOfTen(bits, k);
-}
-
-DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
-  assert(precision >= 1 && precision < kPictureDigits && decimals >= 0);
-  assert(IsFinite(v));
-  DecimalForm form;
-
-  // Zero, of either sign: exponent 0, no sign, no digits.
-  if (Magnitude(v).bits == 0) return form;
-  // Whole numbers within the precision (every part of a sexagesimal text):
-  // the picture would be the integer followed by zeros.
-  if (WholeNumberForm(v, precision, form)) return form;
-
+// The head of a v that is not a whole number within the precision, from
+// its 18-digit picture rounded at digit k; false when no digit shows, the
+// form of zero without sign.
+[[gnu::always_inline]] inline bool RoundedHead(DoubleBits v, int precision, int decimals, Head& out) {
   // The 18-digit picture with N exact; a carry up to 10^18 adds a digit.
   const DoubleBits a = Magnitude(v);
   int exponent = DigitsBeforePoint(a);
@@ -265,7 +248,7 @@ DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
 
   // k, the digits up to the last decimal to write, at most `precision`.
   // Below 0 not even the first digit shows: the form of zero.
-  if (exponent + decimals < 0) return form;
+  if (exponent + decimals < 0) return false;
   int k = exponent + decimals < precision ? exponent + decimals : precision;
 
   // Round at digit k on the digit after it: a tie goes away from zero,
@@ -277,18 +260,51 @@ DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
     k = 1;
     ++exponent;
   }
+  // Nothing left is zero, without sign.
+  if (head == 0) return false;
+  out = {head, k, exponent};
+  return true;
+}
 
-  // Trailing zeros dropped; nothing left is zero, without sign.
-  if (head == 0) return form;
-  while (head % 10 == 0) {
-    head /= 10;
-    --k;
+}  // namespace
+
+bool IsAtLeastPowerOfTen(DoubleBits a, int k) {
+  const std::uint64_t bits = a.bits;
+  if (k >= -kCeilReach && k <= kCeilReach) [[likely]] {
+    return bits >= kCeilPowerOfTenBits[static_cast<std::size_t>(k + kCeilReach)];
   }
-  form.exponent = exponent;
+  return IsAtLeastFarPowerOfTen(bits, k);
+}
+
+DecimalForm MakeDecimalFormWithZeros(DoubleBits v, int precision, int decimals) {
+  assert(precision >= 1 && precision < kPictureDigits && decimals >= 0);
+  assert(IsFinite(v));
+  DecimalForm form;
+
+  // Zero, of either sign: exponent 0, no sign, no digits.
+  if (Magnitude(v).bits == 0) return form;
+  // Whole numbers within the precision (every part of a sexagesimal text):
+  // the picture would be the integer followed by zeros.
+  Head head;
+  if (!WholeNumberHead(v, precision, head) && !RoundedHead(v, precision, decimals, head)) return form;
+  form.exponent = head.exponent;
   form.negative = IsNegative(v);
-  form.count = k;
-  form.digits = head;
+  form.count = head.count;
+  form.digits = head.digits;
   return form;
+}
+
+DecimalForm WithoutTrailingZeros(DecimalForm form) {
+  if (form.count == 0) return form;
+  while (form.digits % 10 == 0) {
+    form.digits /= 10;
+    --form.count;
+  }
+  return form;
+}
+
+DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals) {
+  return WithoutTrailingZeros(MakeDecimalFormWithZeros(v, precision, decimals));
 }
 
 }  // namespace orvessa::detail

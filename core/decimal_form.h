@@ -31,6 +31,14 @@ inline constexpr int kNoDecimalLimit = INT_MAX / 2;
 //   (999999.99999, 7, 4) -> 1, N = 7    (the double nearest 0.30005, 7, 4) -> 3, N = 0
 DecimalForm MakeDecimalForm(DoubleBits v, int precision, int decimals);
 
+// The same form before its trailing zeros are dropped, for a writer that
+// would pad them back (four decimals): `digits` holds `count` digits, the
+// last of them possibly 0.   (2.5, 7, 4) -> 25000, count 5, N = 1
+DecimalForm MakeDecimalFormWithZeros(DoubleBits v, int precision, int decimals);
+
+// A form with its trailing zeros dropped.   25000, count 5 -> 25, count 2
+DecimalForm WithoutTrailingZeros(DecimalForm form);
+
 // |v| when v is a whole number below `limit` (at most 2^53), zero of
 // either sign included; false for any other v.
 //   (-52.0, 1000) -> 52   (12.5, 1000), (1e15, 1e15) -> false

@@ -137,11 +137,12 @@ char* WriteWhole(DoubleBits v, char separator, char* out) {
 char* WriteFixed4(DoubleBits v, char separator, char* out) {
   constexpr int kPrecision = 7;
   constexpr int kDecimals = 4;
-  const DecimalForm form = MakeDecimalForm(v, kPrecision, kDecimals);
+  // The digits with their trailing zeros, which the four decimals pad back.
+  const DecimalForm form = MakeDecimalFormWithZeros(v, kPrecision, kDecimals);
   if (form.exponent > kPrecision) {
     // -12345678.9 -> "-1.234568E7"
     if (form.negative) *out++ = '-';
-    return WriteExponentForm(form, separator, out);
+    return WriteExponentForm(WithoutTrailingZeros(form), separator, out);
   }
   // 123.4568, 0.0313, 1234.5680, 0.0000: the form in units of 10^-4 (its
   // digits followed by N + 4 - count zeros), as the integer part, the

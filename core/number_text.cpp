@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 
-#include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/arithmetic.h"
@@ -10,6 +11,7 @@
 #include "core/number_scan.h"
 #include "core/powers_of_ten.h"
 #include "core/short_text.h"
+#include "core/whole_rounding.h"
 
 namespace orvessa {
 
@@ -17,15 +19,78 @@ namespace {
 
 using detail::DoubleBits;
 
-// The public setting; each call reads it once and hands it down.
-std::atomic<char> g_decimalSeparator{'.'};
-
 // e ≤ -5120 reads as zero: 10^5120 is past the largest power the tables
 // build (10^4608 · 10^480 · 10^31).
 constexpr long long kZeroScale = -(detail::kMaxScaleExponent + 1);
 
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowNotANumber(std::string_view text) { throw EConvertError(text); }
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowOverflow() { throw EOverflow(); }
+
+// The powers 10^1 .. 10^27 are exact in the extended format (5^27 < 2^64):
+// up to there a typed number's value is its exact decimal value rounded
+// once to the extended format, then once to double.
+constexpr long long kExactPowerReach = 27;
+
+// A 64-bit significand with its top bit set, times 2^exponent, rounded to
+// double: the 11 bits below the double's 53 to nearest, ties to even; a
+// carry out of 53 bits moves into the exponent field by itself. Domain: a
+// normal result.
+[[gnu::always_inline]] inline DoubleBits RoundedToDouble(std::uint64_t significand, int exponent) {
+  const auto biased = static_cast<std::uint64_t>(exponent + 63 + 1023);
+  return {((biased - 1) << 52) + detail::ShiftRightToNearestEven(significand, 11)};
+}
+
+// digits × 10^scale, digits ≠ 0 and below 2^64, both roundings done in
+// plain integers: a whole number is rounded once (the extended format holds
+// it exactly); a positive scale up to 10^19 makes an exact 128-bit product;
+// a fraction is digits times the top word of floor(2^191 / 10^f), one
+// multiplication. That word is short of the exact inverse, so the product
+// is short of the exact quotient by less than two units of its last bit,
+// and the extended rounding may add one more: the double is certain unless
+// the 11 bits below its 53 lie within a few units below one half, where
+// those units could tip a tie. There, and for a scale it does not cover,
+// false: the extended arithmetic decides.
+[[gnu::always_inline]] inline bool OneProductValue(std::uint64_t digits, long long scale, DoubleBits& out) {
+  const int zeros = std::countl_zero(digits);
+  const std::uint64_t normalized = digits << zeros;
+  if (scale == 0) {
+    out = RoundedToDouble(normalized, -zeros);
+    return true;
+  }
+  if (scale < 0) {
+    if (scale < -kExactPowerReach) return false;
+    const detail::Constant& power = detail::kPowerOfTen[static_cast<std::size_t>(-scale)];
+    const detail::UInt128 product = detail::Multiply(normalized, power.inverse.hi);
+    const int shift = static_cast<int>(~product.hi >> 63);  // 1 where the product is below 2^127
+    const std::uint64_t quotient = (product.hi << shift) | ((product.lo >> 63) & static_cast<std::uint64_t>(shift));
+    // Below one half by up to 4 units (and a margin): undecided.
+    constexpr std::uint64_t kLow11 = (1U << 11) - 1;
+    if ((((quotient & kLow11) - 0x3F8) & kLow11) < 0x10) [[unlikely]] return false;
+    out = RoundedToDouble(quotient, -zeros - power.exponent - 63 - shift);
+    return true;
+  }
+  if (scale > static_cast<long long>(detail::kMaxExactDigits)) return false;
+  // digits × 10^scale exactly, rounded to 64 bits to nearest, ties to even.
+  const detail::UInt128 product = detail::Multiply(digits, detail::kIntegerPowerOfTen[static_cast<std::size_t>(scale)]);
+  if (product.hi == 0) {
+    const int productZeros = std::countl_zero(product.lo);
+    out = RoundedToDouble(product.lo << productZeros, -productZeros);
+    return true;
+  }
+  const int high = 64 - std::countl_zero(product.hi);  // bits above the low word, 1 to 63
+  std::uint64_t significand = (product.hi << (64 - high)) | (product.lo >> 1 >> (high - 1));
+  const std::uint64_t rest = product.lo << (64 - high);  // the bits below, their top one the half
+  constexpr std::uint64_t kHalf = 1ULL << 63;
+  int exponent = high;
+  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
+    if (++significand == 0) {
+      significand = kHalf;
+      ++exponent;
+    }
+  }
+  out = RoundedToDouble(significand, exponent);
+  return true;
+}
 
 // digits × 10^e rounded to double, for at most 19 significant digits (a
 // whole number below 2^64, exact), in the fast tier; false where it cannot
@@ -66,21 +131,108 @@ Outcome ScaledInExtended(detail::Extended accumulator, long long scale, bool neg
   return ScaledInExtended(detail::Extended::FromUnsigned(digits), scale, negative, out);
 }
 
-// More than 19 significant digits: each as accumulator × 10 + digit, every
-// step rounded. Takes the scanned record, not the text; by value, so that
-// only this call, not the scan, puts the record in memory.
-[[gnu::noinline]] Outcome ManyDigitsInExtended(detail::ScannedNumber number, DoubleBits& out) {
-  using detail::Extended;
-  static constexpr auto kTen = detail::ConstantOf(10);
-  Extended accumulator;
-  for (const std::string_view span : {number.integerDigits, number.fractionDigits}) {
-    for (const char c : span) {
-      accumulator = accumulator * kTen + Extended::FromUnsigned(static_cast<unsigned>(c - '0'));
-      // Past the extended format no later step can bring it back.
-      if (accumulator.IsInfinite()) return Outcome::kBeyondExtended;
+// x ≥ 2^63 rounded to 64 significant bits, to nearest, ties to even:
+// x ≈ significand × 2^shift, the significand's top bit set.
+struct Rounded64 {
+  std::uint64_t significand;
+  int shift;
+};
+
+inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
+  if (x.hi == 0) return {x.lo, 0};  // 64 bits already
+  int shift = 64 - std::countl_zero(x.hi);  // 1 to 64
+  std::uint64_t significand = (x.hi << (64 - shift)) | (x.lo >> 1 >> (shift - 1));
+  const std::uint64_t rest = x.lo << (64 - shift);  // the bits cut off, the half on top
+  constexpr std::uint64_t kHalf = 1ULL << 63;
+  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
+    if (++significand == 0) {
+      significand = kHalf;
+      ++shift;
     }
   }
+  return {significand, shift};
+}
+
+// More than 19 significant digits: each as accumulator × 10 + digit, every
+// step rounded to the extended format. Takes the scanned record, not the
+// text; by value, so that only this call, not the scan, puts the record in
+// memory. The steps run in plain integers, as the extended format would
+// round them: below 2^64 no step rounds at all; past it the accumulator is
+// a 64-bit significand s times 2^e (e ≥ 0), s × 10 is rounded from its
+// exact 128-bit product, and so is the sum with the digit, which from e = 5
+// on lies below half a unit and leaves the accumulator as it is.
+[[gnu::noinline]] Outcome ManyDigitsInExtended(detail::ScannedNumber number, DoubleBits& out) {
+  // The largest finite extended value is (2^64 - 1) × 2^16320.
+  constexpr int kLargestExponent = detail::Extended::kExponentBias - 63;
+  constexpr std::uint64_t kBelowAny = UINT64_MAX / 10;  // whole × 10 + 9 stays below 2^64 up to here
+  const std::string_view spans[] = {number.integerDigits, number.fractionDigits};
+  std::size_t span = 0, at = 0;
+  std::uint64_t significand = 0;
+  // The first 19 significant digits (leading zeros add nothing) stay below
+  // 10^19 < 2^64: read straight, eight at a time where a span has them.
+  std::size_t budget = detail::kMaxExactDigits;
+  bool significant = false;
+  for (; span < 2 && budget > 0; ++span, at = 0) {
+    const std::string_view digits = spans[span];
+    if (!significant) {
+      while (at < digits.size() && digits[at] == '0') ++at;
+      if (at == digits.size()) continue;
+      significant = true;
+    }
+    for (; budget >= 8 && digits.size() - at >= 8; at += 8, budget -= 8) {
+      significand = significand * 100000000 + detail::scan_internal::EightDigitsValue(detail::scan_internal::LoadEight(digits.data() + at));
+    }
+    for (; budget > 0 && at < digits.size(); ++at, --budget) significand = significand * 10 + static_cast<unsigned>(digits[at] - '0');
+    if (budget == 0) break;
+  }
+  // Then digit by digit, from where that stopped.
+  int exponent = 0;  // 0 while the accumulator is a plain integer below 2^64
+  bool wide = false;
+  for (; span < 2; ++span, at = 0) {
+    const std::string_view digits = spans[span];
+    for (; at < digits.size(); ++at) {
+      const auto digit = static_cast<unsigned>(digits[at] - '0');
+      if (!wide) {
+        if (significand < kBelowAny || (significand == kBelowAny && digit <= UINT64_MAX % 10)) {
+          significand = significand * 10 + digit;
+          continue;
+        }
+        // The step that passes 2^64: from here on s × 2^e.
+        wide = true;
+      }
+      const Rounded64 product = RoundedTo64Bits(detail::Multiply(significand, 10));
+      significand = product.significand;
+      exponent += product.shift;
+      if (exponent < 5) {
+        const std::uint64_t low = (significand << exponent) + digit;
+        const std::uint64_t high = (significand >> 1 >> (63 - exponent)) + (low < digit ? 1 : 0);
+        const Rounded64 sum = RoundedTo64Bits({high, low});
+        significand = sum.significand;
+        exponent = sum.shift;
+      }
+      // Past the extended format no later step can bring it back.
+      if (exponent > kLargestExponent) return Outcome::kBeyondExtended;
+    }
+  }
+  detail::Extended accumulator = detail::Extended::FromUnsigned(significand);
+  if (wide) {
+    accumulator = detail::Extended::FromBits(static_cast<std::uint16_t>(detail::Extended::kExponentBias + 63 + exponent),
+                                             significand);
+  }
   return ScaledInExtended(accumulator, number.Scale(), number.negative, out);
+}
+
+// At most 19 significant digits that the one product leaves undecided:
+// zero, the scales it does not cover, the ties it cannot tell. Out of line,
+// so that the fast tier's registers stay free on the typed numbers' path.
+[[gnu::noinline]] Outcome OtherFewDigits(std::uint64_t digits, long long scale, bool negative, DoubleBits& out) {
+  if (FastValue(digits, scale, negative, out)) return Outcome::kValue;
+  return FewDigitsInExtended(digits, scale, negative, out);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowFor(Outcome outcome, std::string_view text) {
+  if (outcome == Outcome::kBeyondExtended) ThrowNotANumber(text);
+  ThrowOverflow();
 }
 
 // "INF", "-INF" and "NAN", for the values no conversion formats; out of
@@ -91,10 +243,6 @@ Outcome ScaledInExtended(detail::Extended accumulator, long long scale, bool neg
 }
 
 }  // namespace
-
-char DecimalSeparator() noexcept { return g_decimalSeparator.load(std::memory_order_relaxed); }
-
-void SetDecimalSeparator(char separator) noexcept { g_decimalSeparator.store(separator, std::memory_order_relaxed); }
 
 namespace detail {
 
@@ -113,11 +261,12 @@ namespace {
   if (number.manyDigits) [[unlikely]] {
     outcome = ManyDigitsInExtended(number, value);
   } else {
-    if (FastValue(number.digits, number.Scale(), number.negative, value)) [[likely]] return value;
-    outcome = FewDigitsInExtended(number.digits, number.Scale(), number.negative, value);
+    if (number.digits != 0 && OneProductValue(number.digits, number.Scale(), value)) [[likely]] {
+      return detail::WithSign(value, number.negative);
+    }
+    outcome = OtherFewDigits(number.digits, number.Scale(), number.negative, value);
   }
-  if (outcome == Outcome::kBeyondExtended) ThrowNotANumber(text);
-  if (outcome == Outcome::kBeyondDouble) ThrowOverflow();
+  if (outcome != Outcome::kValue) [[unlikely]] ThrowFor(outcome, text);
   return value;
 }
 
@@ -130,19 +279,21 @@ DoubleBits ReadNumber(std::string_view text, char separator) { return ReadNumber
 // The public boundary: a double comes in or goes out here only, as its
 // bytes (see core/double_bits.h).
 
-double ParseNumber(std::string_view text) { return detail::ReadNumberInline(text, DecimalSeparator()).ToDouble(); }
+double ParseNumber(std::string_view text, NumberOptions options) {
+  return detail::ReadNumberInline(text, options.decimalSeparator).ToDouble();
+}
 
-std::string FormatWhole(double v) {
+std::string FormatWhole(double v, NumberOptions options) {
   const DoubleBits bits = DoubleBits::Of(v);
   if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
   char text[detail::kNumberTextSize];
-  return detail::StringFromBuffer(text, detail::WriteWhole(bits, DecimalSeparator(), text));
+  return detail::StringFromBuffer(text, detail::WriteWhole(bits, options.decimalSeparator, text));
 }
 
-std::string FormatFixed4(double v) {
+std::string FormatFixed4(double v, NumberOptions options) {
   const DoubleBits bits = DoubleBits::Of(v);
   if (!detail::IsFinite(bits)) [[unlikely]] return NonFiniteText(bits);
-  return detail::Fixed4Text(bits, DecimalSeparator());
+  return detail::Fixed4Text(bits, options.decimalSeparator);
 }
 
 double WholePart(double v) { return detail::WholePartOf(DoubleBits::Of(v)).ToDouble(); }

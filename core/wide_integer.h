@@ -64,15 +64,27 @@ constexpr UInt128 ShiftLeft(UInt128 x, int shift) {
 }
 
 // m / 2^shift rounded to the nearest whole number, a tie going to the even
-// one: the one round-half-even of the core, for the whole-number roundings
-// and the store to double. Domain: 1 <= shift <= 63.
+// one, for the whole-number roundings and the store to double. Domain:
+// 1 <= shift <= 63.
 //   ShiftRightToNearestEven(5, 1) -> 2   (7, 1) -> 4   (13, 2) -> 3
 constexpr std::uint64_t ShiftRightToNearestEven(std::uint64_t m, int shift) {
   const std::uint64_t whole = m >> shift;
   const std::uint64_t rest = m & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  // Both tests side by side, without a branch: shorter chains than a carry
-  // trick, which the 18-digit picture waits on.
+  // Arithmetic only, with no comparison for the compiler to turn into a
+  // jump: rest + half - 1 reaches 2^shift exactly when rest > half, and the
+  // odd bit of whole tips a tie (rest == half) over. No overflow: rest +
+  // half < 2^64 for shift <= 63.
+  return whole + ((rest + half - 1 + (whole & 1)) >> shift);
+}
+
+// The same result from two tests side by side: a shorter chain than the
+// carry above, which the 18-digit picture waits on, at the price of a
+// compare that GCC turns into a jump.
+constexpr std::uint64_t ShiftRightToNearestEvenByTests(std::uint64_t m, int shift) {
+  const std::uint64_t whole = m >> shift;
+  const std::uint64_t rest = m & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   return whole + ((rest > half ? 1 : 0) | (rest == half ? whole & 1 : 0));
 }
 

@@ -14,9 +14,9 @@ using orvessa::fuzz::Outcome;
 
 constexpr long double kArcsecondsPerDegree = 3600;
 
-void CheckDms(std::string_view text, const Outcome& got, std::string_view input) {
+void CheckDms(std::string_view text, char separator, const Outcome& got, std::string_view input) {
   double value = 0;
-  if (!orvessa::fuzz::FieldPasses(text, -90, 90, got, value, input)) return;
+  if (!orvessa::fuzz::FieldPasses(text, separator, -90, 90, got, value, input)) return;
   FUZZ_CHECK(got.kind == Outcome::Kind::kText, input) << orvessa::fuzz::Describe(got);
   orvessa::fuzz::Sexagesimal r;
   FUZZ_CHECK(orvessa::fuzz::ReadSexagesimal(got.text, {"\xC2\xB0 ", "' ", "\""}, r), input)
@@ -39,7 +39,7 @@ void CheckDms(std::string_view text, const Outcome& got, std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  orvessa::fuzz::FuzzConversion(text, [&] { return orvessa::DecimalToDMS(text); },
-                                [&](char, const Outcome& got) { CheckDms(text, got, text); });
+  orvessa::fuzz::FuzzConversion(text, [&](orvessa::NumberOptions options) { return orvessa::DecimalToDMS(text, options); },
+                                [&](char separator, const Outcome& got) { CheckDms(text, separator, got, text); });
   return 0;
 }

@@ -15,9 +15,9 @@ using orvessa::fuzz::Outcome;
 // Seconds of time per degree: 24 h x 3600 s / 360 degrees.
 constexpr long double kSecondsOfTimePerDegree = 240;
 
-void CheckHms(std::string_view text, const Outcome& got, std::string_view input) {
+void CheckHms(std::string_view text, char separator, const Outcome& got, std::string_view input) {
   double value = 0;
-  if (!orvessa::fuzz::FieldPasses(text, 0, 360, got, value, input)) return;
+  if (!orvessa::fuzz::FieldPasses(text, separator, 0, 360, got, value, input)) return;
   FUZZ_CHECK(got.kind == Outcome::Kind::kText, input) << orvessa::fuzz::Describe(got);
   orvessa::fuzz::Sexagesimal r;
   FUZZ_CHECK(orvessa::fuzz::ReadSexagesimal(got.text, {"h ", "m ", "s"}, r) && !r.minus, input)
@@ -41,7 +41,7 @@ void CheckHms(std::string_view text, const Outcome& got, std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  orvessa::fuzz::FuzzConversion(text, [&] { return orvessa::DecimalToHMS(text); },
-                                [&](char, const Outcome& got) { CheckHms(text, got, text); });
+  orvessa::fuzz::FuzzConversion(text, [&](orvessa::NumberOptions options) { return orvessa::DecimalToHMS(text, options); },
+                                [&](char separator, const Outcome& got) { CheckHms(text, separator, got, text); });
   return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "core/conversions.h"
 #include "core/number_text.h"
+#include "core/whole_rounding.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/reference/x87_reference.h"
 
@@ -34,9 +35,9 @@ std::string Run(const std::function<std::string()>& call) {
 std::string Text(const orvessa::ConversionResult& r) { return (r.rangeFailure ? "range failure: " : "") + r.text; }
 
 // The bits of a double, so that -0 and 0 differ, then both formattings.
-std::string Number(double v) {
-  return std::to_string(std::bit_cast<std::uint64_t>(v)) + " " + orvessa::FormatWhole(v) + " " +
-         orvessa::FormatFixed4(v);
+std::string Number(double v, char separator) {
+  return std::to_string(std::bit_cast<std::uint64_t>(v)) + " " + orvessa::FormatWhole(v, {separator}) + " " +
+         orvessa::FormatFixed4(v, {separator});
 }
 
 std::string ReferenceNumber(double v, char separator) {
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t step = text.size() / 32 + 1;
         for (std::size_t length = text.size() % step; length <= text.size(); length += step) {
           const std::string_view prefix = text.substr(0, length);
-          const std::string got = Run([&] { return Number(ParseNumber(prefix)); });
+          const std::string got = Run([&] { return Number(ParseNumber(prefix, {separator}), separator); });
           const std::string expected =
               Run([&] { return ReferenceNumber(x87::ParseNumber(prefix, separator), separator); });
           FUZZ_CHECK(got == expected, input) << "ParseNumber of the first " << length << " bytes: product '"
@@ -73,19 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return;
       }
       case 1:
-        product = Run([&] { return Text(DecimalToHMS(f[3])); });
+        product = Run([&] { return Text(DecimalToHMS(f[3], {separator})); });
         reference = Run([&] { return Text(x87::DecimalToHMS(f[3], separator)); });
         break;
       case 2:
-        product = Run([&] { return Text(DecimalToDMS(f[3])); });
+        product = Run([&] { return Text(DecimalToDMS(f[3], {separator})); });
         reference = Run([&] { return Text(x87::DecimalToDMS(f[3], separator)); });
         break;
       case 3:
-        product = Run([&] { return Text(HMSToDecimal(f[0], f[1], f[3])); });
+        product = Run([&] { return Text(HMSToDecimal(f[0], f[1], f[3], {separator})); });
         reference = Run([&] { return Text(x87::HMSToDecimal(f[0], f[1], f[3], separator)); });
         break;
       case 4:
-        product = Run([&] { return Text(DMSToDecimal(f[0], f[1], f[2], f[3])); });
+        product = Run([&] { return Text(DMSToDecimal(f[0], f[1], f[2], f[3], {separator})); });
         reference = Run([&] { return Text(x87::DMSToDecimal(f[0], f[1], f[2], f[3], separator)); });
         break;
       default: {
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto rounded = [](double r) { return std::to_string(std::bit_cast<std::uint64_t>(r)); };
         for (std::uint64_t neighbour = bits - 8; neighbour != bits + 9; ++neighbour) {
           const double v = std::bit_cast<double>(neighbour);
-          product += Run([&] { return Number(v) + " " + rounded(WholePart(v)) + " " + rounded(RoundHalfEven(v)); });
+          product += Run([&] { return Number(v, separator) + " " + rounded(WholePart(v)) + " " + rounded(RoundHalfEven(v)); });
           reference += Run([&] {
             return ReferenceNumber(v, separator) + " " + rounded(x87::WholePart(v)) + " " +
                    rounded(x87::RoundHalfEven(v));

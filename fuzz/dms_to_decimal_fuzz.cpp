@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fields[3] = {d, m, provider.ConsumeRemainingBytesAsString()};
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   orvessa::fuzz::FuzzConversion(
-      input, [&] { return orvessa::DMSToDecimal(sign, fields[0], fields[1], fields[2]); },
+      input, [&](orvessa::NumberOptions options) { return orvessa::DMSToDecimal(sign, fields[0], fields[1], fields[2], options); },
       [&](char separator, const orvessa::fuzz::Outcome& got) {
         double v[3];
-        if (!orvessa::fuzz::FieldsPass(fields, 90, got, v, input)) return;
+        if (!orvessa::fuzz::FieldsPass(fields, separator, 90, got, v, input)) return;
         using Extended = long double;
         const Extended magnitude = Extended(v[1]) / 60 + Extended(v[0]) + Extended(v[2]) / 3600;
         orvessa::fuzz::CheckFourDecimals(got.text, separator, sign == "-" ? -magnitude : magnitude, input);

@@ -177,9 +177,9 @@ EnvironmentScope::~EnvironmentScope() {
   SetMxcsr(saved_.mxcsr);
 }
 
-Outcome RunParse(std::string_view text, Environment environment, std::string_view input) {
+Outcome RunParse(std::string_view text, char separator, Environment environment, std::string_view input) {
   return RunGuarded(environment, input, [&](Outcome& out) {
-    out.value = ParseNumber(text);
+    out.value = ParseNumber(text, {separator});
     out.kind = Outcome::Kind::kValue;
   });
 }
@@ -196,8 +196,8 @@ Outcome RunConversion(const std::function<ConversionResult()>& convert, Environm
   return out;
 }
 
-Outcome RunParseEverywhere(std::string_view text, std::string_view input) {
-  return Everywhere(input, [&](Environment e) { return RunParse(text, e, input); });
+Outcome RunParseEverywhere(std::string_view text, char separator, std::string_view input) {
+  return Everywhere(input, [&](Environment e) { return RunParse(text, separator, e, input); });
 }
 
 Outcome RunConversionEverywhere(const std::function<ConversionResult()>& convert, std::string_view input) {
@@ -220,9 +220,9 @@ void CheckParseFailureMessage(const Outcome& outcome, std::string_view text, std
   }
 }
 
-bool FieldPasses(std::string_view text, double low, double high, const Outcome& got, double& value,
+bool FieldPasses(std::string_view text, char separator, double low, double high, const Outcome& got, double& value,
                  std::string_view input) {
-  const Outcome parsed = RunParse(text, Environment::kStartup, input);
+  const Outcome parsed = RunParse(text, separator, Environment::kStartup, input);
   if (parsed.kind != Outcome::Kind::kValue) {
     FUZZ_CHECK(got == parsed, input) << "the parse failure must pass unchanged: " << Describe(parsed)
                                      << " became " << Describe(got);
@@ -238,12 +238,14 @@ bool FieldPasses(std::string_view text, double low, double high, const Outcome& 
   return true;
 }
 
-bool FieldsPass(const std::string (&texts)[3], double firstLimit, const Outcome& got, double (&values)[3],
+bool FieldsPass(const std::string (&texts)[3], char separator, double firstLimit, const Outcome& got, double (&values)[3],
                 std::string_view input) {
   // 59.5 minutes or seconds are refused, though below 60.
   constexpr double kLastMinuteOrSecond = 59;
   for (int i = 0; i < 3; ++i) {
-    if (!FieldPasses(texts[i], 0, i == 0 ? firstLimit : kLastMinuteOrSecond, got, values[i], input)) return false;
+    if (!FieldPasses(texts[i], separator, 0, i == 0 ? firstLimit : kLastMinuteOrSecond, got, values[i], input)) {
+      return false;
+    }
   }
   if (values[0] == firstLimit && (values[1] > 0 || values[2] > 0)) {
     FUZZ_CHECK(got.kind == Outcome::Kind::kRangeFailure, input)
@@ -300,16 +302,14 @@ void CheckWholeSeconds(long shown, long double exact, bool exactParts, std::stri
 }
 
 void ForEachSeparator(const std::function<void(char)>& body) {
-  for (char separator : {'.', ','}) {
-    SetDecimalSeparator(separator);
-    body(separator);
-  }
-  SetDecimalSeparator('.');
+  for (char separator : {'.', ','}) body(separator);
 }
 
-void FuzzConversion(std::string_view input, const std::function<ConversionResult()>& convert,
+void FuzzConversion(std::string_view input, const std::function<ConversionResult(NumberOptions)>& convert,
                     const std::function<void(char, const Outcome&)>& check) {
-  ForEachSeparator([&](char separator) { check(separator, RunConversionEverywhere(convert, input)); });
+  ForEachSeparator([&](char separator) {
+    check(separator, RunConversionEverywhere([&] { return convert({separator}); }, input));
+  });
 }
 
 bool ReadSexagesimal(std::string_view text, const std::string_view (&marks)[3], Sexagesimal& out) {

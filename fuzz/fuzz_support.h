@@ -92,13 +92,13 @@ class EnvironmentScope {
 // Runs ParseNumber, or a conversion, under `environment`; fails the run when
 // the floating-point state differs afterwards or the call threw anything but
 // the core's own errors.
-Outcome RunParse(std::string_view text, Environment environment, std::string_view input);
+Outcome RunParse(std::string_view text, char separator, Environment environment, std::string_view input);
 Outcome RunConversion(const std::function<ConversionResult()>& convert, Environment environment,
                       std::string_view input);
 
 // The same call under every environment must end the same way; returns the
 // outcome under the start-up environment.
-Outcome RunParseEverywhere(std::string_view text, std::string_view input);
+Outcome RunParseEverywhere(std::string_view text, char separator, std::string_view input);
 Outcome RunConversionEverywhere(const std::function<ConversionResult()>& convert, std::string_view input);
 
 // "'<text>' is not a valid floating point value", the text byte for byte.
@@ -111,7 +111,7 @@ void CheckParseFailureMessage(const Outcome& outcome, std::string_view text, std
 // failure ParseNumber gives for the text, else a range failure when the value
 // lies outside [low, high]. Returns true, with the value, when the field
 // passes; otherwise checks that `got` is that failure.
-bool FieldPasses(std::string_view text, double low, double high, const Outcome& got, double& value,
+bool FieldPasses(std::string_view text, char separator, double low, double high, const Outcome& got, double& value,
                  std::string_view input);
 
 // The three fields of a sexagesimal panel, as the conversion must test them:
@@ -120,7 +120,7 @@ bool FieldPasses(std::string_view text, double low, double high, const Outcome& 
 // field at its limit only with the other two zero. Returns true, with the
 // values, when all pass and `got` is a result text; otherwise checks that
 // `got` is the failure the fields cause.
-bool FieldsPass(const std::string (&texts)[3], double firstLimit, const Outcome& got, double (&values)[3],
+bool FieldsPass(const std::string (&texts)[3], char separator, double firstLimit, const Outcome& got, double (&values)[3],
                 std::string_view input);
 
 // A decimal result: an optional "-", the whole degrees without leading
@@ -146,7 +146,7 @@ void ForEachSeparator(const std::function<void(char)>& body);
 
 // Runs a conversion under each decimal separator and every caller
 // environment, and hands each separator's outcome to `check`.
-void FuzzConversion(std::string_view input, const std::function<ConversionResult()>& convert,
+void FuzzConversion(std::string_view input, const std::function<ConversionResult(NumberOptions)>& convert,
                     const std::function<void(char separator, const Outcome&)>& check);
 
 // A sexagesimal result text: an optional "-", then three whole numbers

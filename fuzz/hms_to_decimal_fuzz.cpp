@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fields[3] = {h, m, provider.ConsumeRemainingBytesAsString()};
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   orvessa::fuzz::FuzzConversion(
-      input, [&] { return orvessa::HMSToDecimal(fields[0], fields[1], fields[2]); },
+      input, [&](orvessa::NumberOptions options) { return orvessa::HMSToDecimal(fields[0], fields[1], fields[2], options); },
       [&](char separator, const orvessa::fuzz::Outcome& got) {
         double v[3];
-        if (!orvessa::fuzz::FieldsPass(fields, 24, got, v, input)) return;
+        if (!orvessa::fuzz::FieldsPass(fields, separator, 24, got, v, input)) return;
         using Extended = long double;
         const Extended exact = Extended(v[0]) * 15 + Extended(v[1]) / 4 + Extended(v[2]) / 240;
         orvessa::fuzz::CheckFourDecimals(got.text, separator, exact, input);

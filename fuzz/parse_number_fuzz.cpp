@@ -135,7 +135,7 @@ void CheckValue(const Syntax& syntax, const Outcome& got, std::string_view input
 // FormatFixed4 below 1000 shows v to four decimals (seven significant
 // digits only from there on).
 void CheckFixed4(double v, char separator, std::string_view input) {
-  if (std::fabs(v) < 1000) orvessa::fuzz::CheckFourDecimals(orvessa::FormatFixed4(v), separator, v, input);
+  if (std::fabs(v) < 1000) orvessa::fuzz::CheckFourDecimals(orvessa::FormatFixed4(v, {separator}), separator, v, input);
 }
 
 // FormatWhole of a whole number below 10^15 is its plain decimal integer.
@@ -153,7 +153,7 @@ void CheckWhole(double v, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   orvessa::fuzz::ForEachSeparator([&](char separator) {
-    const Outcome got = orvessa::fuzz::RunParseEverywhere(text, text);
+    const Outcome got = orvessa::fuzz::RunParseEverywhere(text, separator, text);
     orvessa::fuzz::CheckParseFailureMessage(got, text, text);
     const Syntax syntax = ReadSyntax(text, separator);
     if (!syntax.valid) {

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include "core/number_text.h"
 
 namespace orvessa {
 
@@ -25,6 +24,6 @@ char SeparatorOf(const QLocale& locale) {
   return kFallbackSeparator;
 }
 
-void AdoptSystemSeparator() { SetDecimalSeparator(SeparatorOf(QLocale::system())); }
+NumberOptions SystemNumberOptions() { return {SeparatorOf(QLocale())}; }
 
 }  // namespace orvessa

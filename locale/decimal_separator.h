@@ -3,6 +3,8 @@
 // the windows and the command-line converter.
 #pragma once
 
+#include "core/number_text.h"
+
 class QLocale;
 
 namespace orvessa {
@@ -18,8 +20,9 @@ bool CanSeparate(char c);
 //   de_DE -> ','   en_US -> '.'   a point outside ASCII (ar_EG) -> '.'
 char SeparatorOf(const QLocale& locale);
 
-// Hands the system locale's separator to the conversion core: at start-up,
-// and again when the locale changes.
-void AdoptSystemSeparator();
+// The number options of the default locale (the environment's, unless the
+// program sets another), for the conversion core's calls; read anew at each
+// call, so that a caller that keeps them calls again when the locale changes.
+NumberOptions SystemNumberOptions();
 
 }  // namespace orvessa

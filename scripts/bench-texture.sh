@@ -4,7 +4,7 @@
 # corners, in J2000), whole processes on the same real solution
 # (tests/texture/data/irac_sip.hdr, TAN-SIP): what a user waits for. Runs
 # alternate, one of each in turn, after one warm-up each; the medians of the
-# wall times are compared. Prints one markdown table row.
+# wall times are compared. Prints one markdown table row with its goal.
 #   scripts/bench-texture.sh [BUILD] [RUNS]
 set -euo pipefail
 export LC_ALL=C  # EPOCHREALTIME and awk must use "." as decimal point
@@ -41,8 +41,11 @@ done
 median() {
   sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+# The goal: the answer in a tenth of the time of the astropy script that
+# computes the same corners, its import included, as a user waits for both.
 awk -v r="$runs" -v a="$(median "$work/program")" -v b="$(median "$work/peer")" 'BEGIN {
-  printf "| orvessa-convert texture --wcs, a TAN-SIP solution (median of %d, alternating) | %.1f ms | astropy script | %.1f ms | %.3f | - | - |\n", r, a * 1000, b * 1000, a / b
+  t = 0.1
+  printf "| orvessa-convert texture --wcs, a TAN-SIP solution (median of %d, alternating) | %.1f ms | astropy script | %.1f ms | %.3f | <= %.2f | %s |\n", r, a * 1000, b * 1000, a / b, t, (a / b <= t) ? "yes" : "NO"
 }'
 
 # --solve on star fields that Stellarium draws (tests/stellarium), with each

@@ -12,6 +12,9 @@ namespace orvessa::texture {
 
 namespace {
 
+// JSON writes its numbers with "."; no locale comes into the file.
+constexpr NumberOptions kJsonNumbers{'.'};
+
 // A JSON string: quotes, backslashes and control characters escaped, UTF-8
 // passed as it is; nothing for a text that is not UTF-8.
 std::optional<std::string> Quoted(const std::string& text) {
@@ -23,18 +26,14 @@ std::optional<std::string> Quoted(const std::string& text) {
 }
 
 // A number in the general form of the panels (up to 15 significant
-// digits), with "." as the point whatever the separator: 13 -> "13",
-// 0.1348 -> "0.1348", 1e-5 -> "1E-5" (JSON reads that too).
-std::string Number(double v) {
-  std::string text = FormatWhole(v);
-  for (char& c : text) {
-    if (c == DecimalSeparator()) c = '.';
-  }
-  return text;
-}
+// digits), with JSON's "." as the point: 13 -> "13", 0.1348 -> "0.1348",
+// 1e-5 -> "1E-5" (JSON reads that too).
+std::string Number(double v) { return FormatWhole(v, kJsonNumbers); }
 
 // "[ra, dec]" with four decimals and "." by the corner string's rule.
-std::string Corner(const SkyPoint& p) { return "[" + StellariumString(FormatFixed4(p.ra), FormatFixed4(p.dec)) + "]"; }
+std::string Corner(const SkyPoint& p) {
+  return "[" + StellariumString(FormatFixed4(p.ra, kJsonNumbers), FormatFixed4(p.dec, kJsonNumbers), kJsonNumbers) + "]";
+}
 
 // A texture coordinate of a mesh, nine significant digits (a thousandth of
 // a pixel across 10^6 pixels), "." whatever the

@@ -41,12 +41,8 @@ ExitCode Run(const cli::Invocation& invocation, cli::Output& out) {
       break;
   }
   if (invocation.words.size() > 1) return Usage("texture takes no operands; it reads its corners from standard input");
-  if (invocation.separator) {
-    SetDecimalSeparator(*invocation.separator);
-  } else {
-    AdoptSystemSeparator();
-  }
-  return cli::RunTextureCommand(invocation.textureOptions, STDIN_FILENO, out);
+  const NumberOptions numbers = invocation.separator ? NumberOptions{*invocation.separator} : SystemNumberOptions();
+  return cli::RunTextureCommand(invocation.textureOptions, numbers, STDIN_FILENO, out);
 }
 
 }  // namespace

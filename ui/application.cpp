@@ -24,11 +24,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The application id that names the desktop file, the icon and the
   // metainfo; Wayland takes it as the window's app id.
   setDesktopFileName(QStringLiteral("io.github.orvessa.Orvessa"));
-  AdoptSystemSeparator();
+  numbers_ = SystemNumberOptions();
   InstallAccessibleRoles();
 }
 
 Application* Application::Instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
+
+NumberOptions Application::Numbers() {
+  const Application* app = Instance();
+  return app != nullptr ? app->numbers_ : NumberOptions{};
+}
 
 QString Application::Title() { return QString::fromLatin1(kTitle); }
 
@@ -86,7 +91,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 bool Application::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) AdoptSystemSeparator();
+  if (event->type() == QEvent::LocaleChange) numbers_ = SystemNumberOptions();
   return QApplication::event(event);
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/number_text.h"
+
 namespace orvessa {
 
 class Application : public QApplication {
@@ -24,6 +26,10 @@ class Application : public QApplication {
 
   // The running application object; null when there is none.
   static Application* Instance();
+
+  // The number options of the user's locale for the conversions: read at
+  // start-up and again at each locale change; "." with no application.
+  static NumberOptions Numbers();
 
   // Runs one event handler. An error it raises ends the handler and goes to
   // the error display, with the period rule applied to its message; then
@@ -64,6 +70,7 @@ class Application : public QApplication {
  private:
   Beeper beeper_;
   ErrorDisplay display_;
+  NumberOptions numbers_;
 };
 
 }  // namespace orvessa

@@ -250,24 +250,26 @@ void TForm1::ShowResult(QLabel* label, const ConversionResult& result) {
 
 void TForm1::Button1Click(QObject*) {
   SetLabelText(Label2, QString());
-  ShowResult(Label2, DecimalToHMS(TextOf(Edit1)));
+  ShowResult(Label2, DecimalToHMS(TextOf(Edit1), Application::Numbers()));
 }
 
 void TForm1::Button2Click(QObject*) {
   SetLabelText(Label6, QString());
-  ShowResult(Label6, DecimalToDMS(TextOf(Edit2)));
+  ShowResult(Label6, DecimalToDMS(TextOf(Edit2), Application::Numbers()));
 }
 
 void TForm1::Button3Click(QObject*) {
-  ShowResult(Label17, HMSToDecimal(TextOf(Edit3), TextOf(Edit4), TextOf(Edit5)));
+  ShowResult(Label17, HMSToDecimal(TextOf(Edit3), TextOf(Edit4), TextOf(Edit5), Application::Numbers()));
 }
 
 void TForm1::Button4Click(QObject*) {
-  ShowResult(Label18, DMSToDecimal(TextOf(Label3), TextOf(Edit6), TextOf(Edit7), TextOf(Edit8)));
+  ShowResult(Label18,
+             DMSToDecimal(TextOf(Label3), TextOf(Edit6), TextOf(Edit7), TextOf(Edit8), Application::Numbers()));
 }
 
 void TForm1::Button5Click(QObject*) {
-  Edit9->setText(QString::fromStdString(StellariumString(TextOf(Label17), TextOf(Label18))));
+  Edit9->setText(
+      QString::fromStdString(StellariumString(TextOf(Label17), TextOf(Label18), Application::Numbers())));
 }
 
 void TForm1::Button6Click(QObject*) {

@@ -126,7 +126,9 @@ void TextureJob::Start(const QStringList& arguments, const QString& folder, cons
   auto* child = new QProcess(this);
   process_ = child;
   child->setProgram(tool_);
-  child->setArguments(arguments + QStringList{QStringLiteral("--json")});
+  // The window writes its numbers (the Solve window's hints) with "."
+  // whatever the locale.
+  child->setArguments(QStringList{QStringLiteral("--separator=.")} + arguments + QStringList{QStringLiteral("--json")});
   child->setWorkingDirectory(folder);
   // Nothing to read from the window's standard input.
   child->setStandardInputFile(QProcess::nullDevice());

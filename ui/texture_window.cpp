@@ -130,12 +130,18 @@ void ShowError(const QString& text) {
   if (Application* app = Application::Instance()) app->ShowError(text.toStdString());
 }
 
-std::string DecimalText(double degrees) { return FormatFixed4(degrees); }
+std::string DecimalText(double degrees) { return FormatFixed4(degrees, Application::Numbers()); }
 
-// The program's own H M S and D M S texts of an unrounded value: its text
-// with up to 15 digits goes through the same conversion as the panels'.
-std::string HmsText(double degrees) { return DecimalToHMS(FormatWhole(degrees)).text; }
-std::string DmsText(double degrees) { return DecimalToDMS(FormatWhole(degrees)).text; }
+// The program's own H M S and D M S texts of an unrounded value, split by
+// the panels' rules from the number itself; "Error" out of range.
+std::string HmsText(double degrees) {
+  const std::optional<SexagesimalParts> parts = HMSPartsOf(degrees);
+  return parts ? HMSText(*parts) : "Error";
+}
+std::string DmsText(double degrees) {
+  const std::optional<SexagesimalParts> parts = DMSPartsOf(degrees);
+  return parts ? DMSText(*parts) : "Error";
+}
 
 }  // namespace
 

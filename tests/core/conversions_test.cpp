@@ -2,6 +2,9 @@
 // typed into a panel's boxes beside the text its result label shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "core/conversions.h"
@@ -222,6 +225,72 @@ TEST_P(Conversions, FollowTheDecimalSeparator) {
             "parse failure: '1,5' is not a valid floating point value");
 }
 
+// The numbers beside the texts, for modules that hold doubles: the parts of
+// a sexagesimal text and the degrees of a decimal one. Each row's value and
+// parts are those of its panel's table.
+std::string Parts(const std::optional<SexagesimalParts>& p) {
+  if (!p) return "range failure";
+  return std::string(p->negative ? "-" : "") + std::to_string(p->whole) + " " + std::to_string(p->minutes) + " " +
+         std::to_string(p->seconds);
+}
+
+TEST(NumericConversions, SplitDegreesIntoParts) {
+  const struct {
+    const char* note;
+    double degrees;
+    const char* hms;
+    const char* dms;
+  } cases[] = {
+      {"zero", 0.0, "0 0 0", "0 0 0"},
+      {"negative zero counts as 0, without sign", -0.0, "0 0 0", "0 0 0"},
+      {"8h 13m 49s", 123.456, "8 13 49", "range failure"},
+      {"ties of the seconds go to the even 52 and 8", 0.46875, "0 1 52", "0 28 8"},
+      {"seconds carry into minutes", 45.5, "3 2 0", "45 30 0"},
+      {"carries into hours, no wrap", 359.99999, "24 0 0", "range failure"},
+      {"upper bound", 360.0, "24 0 0", "range failure"},
+      {"out of range", 360.0001, "range failure", "range failure"},
+      {"below 0", -0.0001, "range failure", "-0 0 0"},
+      {"zero whole degrees keep the sign", -0.5, "range failure", "-0 30 0"},
+      {"carry moves the degrees away from zero", -10.99999, "range failure", "-11 0 0"},
+      {"pole", -90.0, "range failure", "-90 0 0"},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), "range failure", "range failure"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Parts(HMSPartsOf(c.degrees)), c.hms) << c.note;
+    EXPECT_EQ(Parts(DMSPartsOf(c.degrees)), c.dms) << c.note;
+  }
+}
+
+TEST(NumericConversions, WriteThePartsAsThePanelsDo) {
+  EXPECT_EQ(HMSText({false, 8, 13, 49}), "8h 13m 49s");
+  EXPECT_EQ(HMSText({false, 24, 0, 0}), "24h 0m 0s");
+  EXPECT_EQ(DMSText({true, 0, 30, 0}), "-0\u00B0 30' 0\"");
+  EXPECT_EQ(DMSText({false, 45, 30, 0}), "45\u00B0 30' 0\"");
+}
+
+std::string Degrees(const std::optional<double>& d) {
+  if (!d) return "range failure";
+  return (std::signbit(*d) ? "-" : "") + FormatWhole(std::fabs(*d));
+}
+
+// Rows whose degrees are exact in binary, so that the double itself is
+// known; the others by their four decimals.
+TEST(NumericConversions, GiveTheDegreesOfTheDecimalPanels) {
+  EXPECT_EQ(Degrees(HMSDegrees("12", "30", "0")), "187.5");
+  EXPECT_EQ(Degrees(HMSDegrees("0", "0", "7.5")), "0.03125");
+  EXPECT_EQ(Degrees(HMSDegrees("24", "-0", "0")), "360");
+  EXPECT_EQ(Degrees(HMSDegrees("24", "0", "1")), "range failure");
+  EXPECT_EQ(Degrees(HMSDegrees("0", "30,25", "0", {','})), "7.5625");
+  EXPECT_EQ(FormatFixed4(*HMSDegrees("8", "13", "49")), "123.4542");
+  EXPECT_EQ(Degrees(DMSDegrees("-", "45", "30", "0")), "-45.5");
+  EXPECT_EQ(Degrees(DMSDegrees("-", "0", "0", "0")), "-0");  // the sign, though FormatFixed4 shows none
+  EXPECT_EQ(Degrees(DMSDegrees("+", "0", "1", "52.5")), "0.03125");
+  EXPECT_EQ(Degrees(DMSDegrees("+", "90", "0", "0.5")), "range failure");
+  EXPECT_EQ(FormatFixed4(*DMSDegrees("-", "5", "23", "28")), "-5.3911");
+  EXPECT_THROW(HMSDegrees("12", "abc", "0"), EConvertError);
+  EXPECT_EQ(Degrees(HMSDegrees("25", "abc", "0")), "range failure");  // never parses the minutes
+}
+
 TEST(StellariumString, JoinsTheTwoLabelTextsWithAPoint) {
   const struct {
     const char* ra;
@@ -250,9 +319,7 @@ TEST(StellariumString, WritesTheLocaleSeparatorAsAPoint) {
       {"Error", "0,0000", "Error, 0.0000"},
       {"", "", ", "},
   };
-  SetDecimalSeparator(',');
-  for (const auto& c : cases) EXPECT_EQ(StellariumString(c.ra, c.dec), c.expected);
-  SetDecimalSeparator('.');
+  for (const auto& c : cases) EXPECT_EQ(StellariumString(c.ra, c.dec, {','}), c.expected);
 }
 
 // Only a label that holds a number has its separator replaced: a separator
@@ -272,10 +339,8 @@ TEST(StellariumString, ChangesNothingButTheSeparatorOfANumber) {
       {',', "-", ",", "-, ,"},                        // not numbers: no digit
   };
   for (const auto& c : cases) {
-    SetDecimalSeparator(c.separator);
-    EXPECT_EQ(StellariumString(c.ra, c.dec), c.expected) << "separator " << c.separator;
+    EXPECT_EQ(StellariumString(c.ra, c.dec, {c.separator}), c.expected) << "separator " << c.separator;
   }
-  SetDecimalSeparator('.');
 }
 
 }  // namespace

@@ -180,6 +180,57 @@ TEST_F(Differential, ParseNumberAndFormatting) {
   }
 }
 
+// Texts in bulk on ParseNumber's quickest roads: up to 19 digits with
+// scales from 10^-30 to 10^30, 20 to 60 digits, and texts that print a value
+// next to a tie of the second rounding (the midpoint between two doubles)
+// with 16 to 19 digits, where the extended rounding decides the double.
+// Then runs of thousands of digits up to and past the extended format.
+TEST_F(Differential, ParseNumberShortTextsInBulk) {
+  Picker pick(20270101);
+  std::string text;
+  for (int i = 0; i < 2'000'000; ++i) {
+    const char separator = i % 8 == 7 ? ',' : '.';
+    text.clear();
+    if (i % 2 == 0) {
+      if (pick.Pick(0, 3) == 0) text += '-';
+      // A quarter of them past the 19 digits of a 64-bit whole number.
+      const int digits = pick.Pick(0, 3) == 0 ? pick.Pick(20, 60) : pick.Pick(1, 19);
+      const int integerDigits = pick.Pick(0, digits);
+      for (int d = 0; d < digits; ++d) {
+        if (d == integerDigits) text += separator;
+        text += static_cast<char>('0' + pick.Pick(0, 9));
+      }
+      if (pick.Pick(0, 3) == 0) text += "e" + std::to_string(pick.Pick(-30, 30));
+    } else {
+      // The midpoint of a double and the next one up, printed with up to 19
+      // significant digits: within a few units of the extended format's
+      // last bit from the tie.
+      const double low = std::ldexp(pick.Uniform(1, 2), pick.Pick(-60, 70));
+      const long double midpoint =
+          (static_cast<long double>(low) + static_cast<long double>(std::nextafter(low, 2 * low))) / 2;
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.*Le", pick.Pick(15, 18), midpoint);
+      text = buffer;
+      if (separator != '.') text[text.find('.')] = separator;
+    }
+    ASSERT_EQ(Number(product_, text, separator), Number(*reference_, text, separator)) << "'" << text << "'";
+  }
+  // Where the accumulator first passes 2^64 = 18446744073709551616, and
+  // runs of nines that carry.
+  for (const char* edge : {"18446744073709551615", "18446744073709551616", "184467440737095516159",
+                           "184467440737095516160", "18446744073709551617.5", "1844674407370955161.6e1",
+                           "99999999999999999999", "999999999999999999999999", "0.000184467440737095516165"}) {
+    ASSERT_EQ(Number(product_, edge, '.'), Number(*reference_, edge, '.')) << "'" << edge << "'";
+  }
+  for (int i = 0; i < 400; ++i) {
+    text.assign(static_cast<std::size_t>(pick.Pick(4900, 4960)), '9');
+    for (char& c : text) c = pick.Pick(0, 9) == 0 ? static_cast<char>('0' + pick.Pick(0, 9)) : c;
+    text.insert(static_cast<std::size_t>(pick.Pick(0, 4900)), 1, '.');
+    text += "e" + std::to_string(pick.Pick(-4999, 0));
+    ASSERT_EQ(Number(product_, text, '.'), Number(*reference_, text, '.')) << "'" << text.substr(0, 40) << "...'";
+  }
+}
+
 TEST_F(Differential, FormattingAndRoundings) {
   ValueMaker make(7);
   for (int i = 0; i < 200'000; ++i) {

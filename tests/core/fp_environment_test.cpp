@@ -18,6 +18,7 @@
 #include "core/conversions.h"
 #include "core/errors.h"
 #include "core/number_text.h"
+#include "core/whole_rounding.h"
 
 namespace orvessa {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/number_text.h"
+#include "core/whole_rounding.h"
 
 #ifdef ORVESSA_HAVE_X87_REFERENCE
 #include "tests/reference/x87_reference.h"
@@ -11,47 +12,20 @@ namespace orvessa::testing {
 
 namespace {
 
-// Sets the public separator for one call and puts "." back afterwards, as
-// the application sets the user's one.
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char separator) { SetDecimalSeparator(separator); }
-  ~SeparatorScope() { SetDecimalSeparator('.'); }
-  SeparatorScope(const SeparatorScope&) = delete;
-  SeparatorScope& operator=(const SeparatorScope&) = delete;
-};
-
 const Implementation kProduct = {
     "Product",
-    [](std::string_view text, char separator) {
-      SeparatorScope scope(separator);
-      return ParseNumber(text);
-    },
-    [](double v, char separator) {
-      SeparatorScope scope(separator);
-      return FormatWhole(v);
-    },
-    [](double v, char separator) {
-      SeparatorScope scope(separator);
-      return FormatFixed4(v);
-    },
+    [](std::string_view text, char separator) { return ParseNumber(text, {separator}); },
+    [](double v, char separator) { return FormatWhole(v, {separator}); },
+    [](double v, char separator) { return FormatFixed4(v, {separator}); },
     WholePart,
     RoundHalfEven,
-    [](std::string_view text, char separator) {
-      SeparatorScope scope(separator);
-      return DecimalToHMS(text);
-    },
-    [](std::string_view text, char separator) {
-      SeparatorScope scope(separator);
-      return DecimalToDMS(text);
-    },
+    [](std::string_view text, char separator) { return DecimalToHMS(text, {separator}); },
+    [](std::string_view text, char separator) { return DecimalToDMS(text, {separator}); },
     [](std::string_view h, std::string_view m, std::string_view s, char separator) {
-      SeparatorScope scope(separator);
-      return HMSToDecimal(h, m, s);
+      return HMSToDecimal(h, m, s, {separator});
     },
     [](std::string_view sign, std::string_view d, std::string_view m, std::string_view s, char separator) {
-      SeparatorScope scope(separator);
-      return DMSToDecimal(sign, d, m, s);
+      return DMSToDecimal(sign, d, m, s, {separator});
     },
 };
 

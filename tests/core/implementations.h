@@ -1,6 +1,6 @@
 // The implementations that the tables of tests/core/ run against: the
-// product's public functions, with the decimal separator set as the program
-// sets it, and on x86 hosts also the x87 reference. One table, each row
+// product's public functions, the decimal separator handed in as the program
+// hands in the user's, and on x86 hosts also the x87 reference. One table, each row
 // checked against every implementation, so that a changed rule in either
 // fails a row.
 #pragma once

@@ -1,7 +1,6 @@
-// Conversions from several threads at once while the decimal separator
-// changes under them: built with ThreadSanitizer, which fails the test on
-// any data race, and each result must be that of one separator read once,
-// never a parse with one and a text with the other.
+// Conversions from several threads at once, half of them with "." and half
+// with ",": built with ThreadSanitizer, which fails the test on any data
+// race, and each result must be that of the separator its call was given.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,51 +26,51 @@ std::string Guarded(const Call& call) {
   }
 }
 
-// What a call may give: the result under "." or the one under ",".
+// What a call gives under "." and under ",".
 struct Case {
-  std::string (*call)();
+  std::string (*call)(NumberOptions);
   const char* point;
   const char* comma;
 };
 
 const Case kCases[] = {
-    {[] { return Outcome(HMSToDecimal("0.5", "0", "0")); }, "7.5000", "'0.5' is not a valid floating point value"},
-    {[] { return Outcome(HMSToDecimal("0,5", "0", "0")); }, "'0,5' is not a valid floating point value", "7,5000"},
-    {[] { return Outcome(DMSToDecimal("-", "5", "15", "0")); }, "-5.2500", "-5,2500"},
-    {[] { return Outcome(DecimalToHMS("1.5")); }, "0h 6m 0s", "'1.5' is not a valid floating point value"},
-    {[] { return Outcome(DecimalToDMS("-0,5")); }, "'-0,5' is not a valid floating point value", "-0\u00B0 30' 0\""},
-    {[] { return FormatFixed4(2.5); }, "2.5000", "2,5000"},
-    {[] { return FormatWhole(0.5); }, "0.5", "0,5"},
-    {[] { return FormatWhole(ParseNumber("-1.5e1")); }, "-15", "'-1.5e1' is not a valid floating point value"},
-    {[] { return StellariumString("12,5000", "1.5"); }, "12,5000, 1.5", "12.5000, 1.5"},
+    {[](NumberOptions o) { return Outcome(HMSToDecimal("0.5", "0", "0", o)); }, "7.5000",
+     "'0.5' is not a valid floating point value"},
+    {[](NumberOptions o) { return Outcome(HMSToDecimal("0,5", "0", "0", o)); },
+     "'0,5' is not a valid floating point value", "7,5000"},
+    {[](NumberOptions o) { return Outcome(DMSToDecimal("-", "5", "15", "0", o)); }, "-5.2500", "-5,2500"},
+    {[](NumberOptions o) { return Outcome(DecimalToHMS("1.5", o)); }, "0h 6m 0s",
+     "'1.5' is not a valid floating point value"},
+    {[](NumberOptions o) { return Outcome(DecimalToDMS("-0,5", o)); }, "'-0,5' is not a valid floating point value",
+     "-0\u00B0 30' 0\""},
+    {[](NumberOptions o) { return FormatFixed4(2.5, o); }, "2.5000", "2,5000"},
+    {[](NumberOptions o) { return FormatWhole(0.5, o); }, "0.5", "0,5"},
+    {[](NumberOptions o) { return FormatWhole(ParseNumber("-1.5e1", o), o); }, "-15",
+     "'-1.5e1' is not a valid floating point value"},
+    {[](NumberOptions o) { return StellariumString("12,5000", "1.5", o); }, "12,5000, 1.5", "12.5000, 1.5"},
 };
 
-TEST(Threads, ConvertAtOnceWhileTheSeparatorChanges) {
+TEST(Threads, ConvertAtOnceEachWithItsOwnSeparator) {
   constexpr int kThreads = 6;
   constexpr int kRounds = 3000;
   std::atomic<int> wrong{0};
-  std::atomic<bool> stop{false};
   std::vector<std::string> firstWrong(kThreads);
-  // One thread keeps switching the separator, as a settings change would.
-  std::thread switcher([&] {
-    for (int i = 0; !stop.load(); ++i) SetDecimalSeparator(i % 2 == 0 ? ',' : '.');
-  });
   std::vector<std::thread> workers;
   for (int t = 0; t < kThreads; ++t) {
     workers.emplace_back([&, t] {
+      // Even threads read and write with ".", odd ones with ",".
+      const bool comma = t % 2 == 1;
+      const NumberOptions options{comma ? ',' : '.'};
       for (int i = 0; i < kRounds; ++i) {
         const Case& c = kCases[(i + t) % std::size(kCases)];
-        const std::string got = Guarded(c.call);
-        if (got != c.point && got != c.comma) {
+        const std::string got = Guarded([&] { return c.call(options); });
+        if (got != (comma ? c.comma : c.point)) {
           if (wrong.fetch_add(1) == 0) firstWrong[static_cast<std::size_t>(t)] = got;
         }
       }
     });
   }
   for (auto& worker : workers) worker.join();
-  stop.store(true);
-  switcher.join();
-  SetDecimalSeparator('.');
   EXPECT_EQ(wrong.load(), 0);
   for (const auto& text : firstWrong) EXPECT_EQ(text, "");
 }

@@ -112,5 +112,30 @@ TEST(WideInteger, ShiftsKeepTheStickyBit) {
   EXPECT_EQ(CountLeadingZeros({1, 0}), 63);
 }
 
+// Both roundings by the definition: the nearer of m's two whole neighbours
+// at 2^shift, a tie going to the even one; on ties, on either side of them,
+// and on random values, at every shift.
+TEST(WideInteger, ShiftsRoundToNearestEven) {
+  std::mt19937_64 rng(11);
+  for (int shift = 1; shift <= 63; ++shift) {
+    const std::uint64_t unit = std::uint64_t{1} << shift;
+    std::vector<std::uint64_t> values;
+    for (const std::uint64_t whole : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2}, (~std::uint64_t{0} >> shift) - 1}) {
+      const std::uint64_t tie = whole * unit + unit / 2;
+      for (const std::uint64_t m : {tie - 1, tie, tie + 1, whole * unit, whole * unit + unit - 1}) values.push_back(m);
+    }
+    for (int i = 0; i < 2000; ++i) values.push_back(rng() >> 1);  // whole + 1 stays below 2^64 at shift 1
+    for (const std::uint64_t m : values) {
+      const std::uint64_t below = m >> shift;
+      const std::uint64_t toBelow = m - below * unit;
+      const std::uint64_t toAbove = unit - toBelow;
+      const std::uint64_t nearest =
+          toBelow < toAbove ? below : toAbove < toBelow ? below + 1 : below + (below & 1);
+      ASSERT_EQ(ShiftRightToNearestEven(m, shift), nearest) << m << " / 2^" << shift;
+      ASSERT_EQ(ShiftRightToNearestEvenByTests(m, shift), nearest) << m << " / 2^" << shift;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvessa::detail

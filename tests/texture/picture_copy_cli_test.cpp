@@ -71,7 +71,7 @@ TEST_P(CopyCaseTest, TheCopyAndItsEntry) {
   // The same sky: one factor for both sides keeps every corner in place.
   EXPECT_EQ(entry["worldCoords"], Entry(plain)["worldCoords"]);
   EXPECT_EQ(entry["textureCoords"], Entry(plain)["textureCoords"]);
-  EXPECT_EQ(run.err.find("note: the background is grey") != std::string::npos, c.noteOnBackground) << run.err;
+  EXPECT_EQ(run.err.find("the background is grey") != std::string::npos, c.noteOnBackground) << run.err;
   if (std::string(c.copy).empty()) {
     EXPECT_EQ(entry["imageUrl"], In("irac.png"));
     EXPECT_EQ(Files(), std::vector<std::string>{"irac.png"});
@@ -112,7 +112,7 @@ TEST_F(PictureCopyTest, PictureOverQtsDefaultLimitIsScaled) {
   ASSERT_TRUE(picture.save(QString::fromStdString(In("mosaic.png"))));
   Write(In("mosaic.hdr"), "IMAGEW  = 6000\nIMAGEH  = 6000\nCTYPE1  = 'RA---TAN'\nCTYPE2  = 'DEC--TAN'\n"
                           "CRVAL1  = 83.0\nCRVAL2  = 20.0\nCRPIX1  = 3000.5\nCRPIX2  = 3000.5\n"
-                          "CDELT1  = -0.00001\nCDELT2  = 0.00001\nRADESYS = 'ICRS'\n");
+                          "CDELT1  = -0.00001\nCDELT2  = 0.00001\nRADESYS = 'ICRS'\nEND\n");
   const ProgramRun run = Convert({"texture", "--wcs", In("mosaic.hdr"), "--image", In("mosaic.png"), "--max-side", "600"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Entry(run)["imageUrl"], In("mosaic-600px.png"));

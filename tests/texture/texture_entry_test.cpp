@@ -72,8 +72,7 @@ TEST(Entry, MembersInOrderFourDecimalsAndDefaults) {
   // SkyCoord.separation gives 0.13582236 degrees for the bottom one.
 }
 
-TEST(Entry, StringsEscapedAndNumbersWithAPointInAnyLocale) {
-  SetDecimalSeparator(',');
+TEST(Entry, StringsEscapedAndNumbersWithAPoint) {
   EntryFields fields;
   fields.imageUrl = "pics\\m 42 \"Orion\".jpg";
   fields.shortName = "M42 \xE2\x80\x94 Orion\tNebula\x01";
@@ -81,7 +80,6 @@ TEST(Entry, StringsEscapedAndNumbersWithAPointInAnyLocale) {
   fields.minResolution = 0.25;
   fields.maxBrightness = 14.5;
   const EntryResult entry = EntryJson(M1Quad(), fields);
-  SetDecimalSeparator('.');
   ASSERT_FALSE(entry.json.empty()) << entry.error;
   const Json parsed = Json::parse(entry.json);  // valid JSON on its own
   EXPECT_EQ(parsed["imageUrl"], fields.imageUrl);

@@ -277,13 +277,19 @@ class ApplicationTest : public QObject {
     QCOMPARE(SeparatorOf(locale), separator);
   }
 
-  // The test runs under LC_ALL=C, whose separator is ".".
+  // The test runs under LC_ALL=C, whose separator is "."; a locale change
+  // reads the default locale anew.
   void localeChangeRereadsSeparator() {
-    QCOMPARE(DecimalSeparator(), '.');
-    SetDecimalSeparator(',');
+    QCOMPARE(Application::Numbers().decimalSeparator, '.');
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &change);
-    QCOMPARE(DecimalSeparator(), '.');
+    const char changed = Application::Numbers().decimalSeparator;
+    QLocale::setDefault(before);
+    QCoreApplication::sendEvent(qApp, &change);
+    QCOMPARE(changed, ',');
+    QCOMPARE(Application::Numbers().decimalSeparator, '.');
   }
 
   void title() {

@@ -16,7 +16,7 @@ class LocaleTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void separatorFromEnvironment() { QCOMPARE(DecimalSeparator(), ','); }
+  void separatorFromEnvironment() { QCOMPARE(Application::Numbers().decimalSeparator, ','); }
 
   void conversions_data() {
     QTest::addColumn<QString>("button");
