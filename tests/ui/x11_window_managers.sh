@@ -7,20 +7,12 @@
 # screen's own pixels, and the Instructions window lands 200 of them up and
 # left of the main window at scale 2; under icewm, whose task bar takes a strip of the
 # screen, the windows are centred on the whole screen and keep off its task
-# bar; under xfwm4 likewise, and the About box cannot be minimised. Exit 77
-# (skipped) only when the X server itself cannot be started.
+# bar; under xfwm4 likewise, and the About box cannot be minimised.
 # Usage: x11_window_managers.sh PROGRAM
 set -euo pipefail
 
 program=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
-
-for tool in Xvfb openbox icewm xfwm4 dbus-run-session xdotool xprop xwininfo; do
-  if ! command -v "$tool" > /dev/null; then
-    "$root/scripts/install-deps.sh" test
-    break
-  fi
-done
 
 name=x11_window_managers
 source "$root/tests/ui/x11_desktop.sh"
