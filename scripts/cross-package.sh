@@ -6,12 +6,12 @@
 #   1. the tracked files of the checkout are copied to /src in the root
 #      (build-pi/root, shared by both architectures while the sources stay
 #      the same);
-#   2. scripts/debian-package.sh builds the package there with the tests
-#      (dh leaves a cross build's tests to the caller);
-#   3. the core, command-line and offscreen window tests run under
-#      qemu-user in that build, with the root's libraries (the desktop
-#      tests need a native display and program, and stay on the build
-#      machine);
+#   2. scripts/debian-package.sh builds the package there; its tests run
+#      under qemu-user with the root's libraries (dh_auto_test: the core,
+#      command-line and offscreen window tests; the desktop tests need a
+#      native display and program, and stay on the build machine);
+#   3. the main window test's functions that qemu-user can run (debian/rules
+#      leaves that test out);
 #   4. the package is checked as `make package` checks it, then copied to
 #      build-<arch>/package/.
 # Needs root.
@@ -54,13 +54,9 @@ scripts/debian-root.sh --run "$root" bash -euc '
   cd /src
   JOBS=$jobs SOURCE_DATE_EPOCH=$epoch scripts/debian-package.sh "$out" "$arch"
   build=$(echo "$out"/package/build/orvessa-*/obj-*)
-  # Not the desktop tests, nor the rendering by Stellarium (their tools are
-  # not in the root, and they start native programs), nor, of the main
-  # window test, the check that starts the test again: QProcess starts a
-  # child with clone(CLONE_PIDFD), which qemu-user 7.2 refuses (EINVAL);
-  # the build machine runs it. Its other functions run.
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --label-exclude "x11|wayland|stellarium" \
-    -E "^ui\.(startup_failure|session_end|main_window_test)$"
+  # Of the main window test, all but the check that starts the test again:
+  # QProcess starts a child with clone(CLONE_PIDFD), which qemu-user 7.2
+  # refuses (EINVAL); the build machine runs it.
   (
     cd "$build/tests/ui"
     export QT_QPA_PLATFORM=offscreen LC_ALL=C XDG_RUNTIME_DIR=$PWD/runtime
