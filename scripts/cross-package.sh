@@ -49,6 +49,7 @@ echo "cross-package: $arch"
 # The sources in the root are a copy without git: the time of the last
 # commit comes from here.
 epoch=$(git log -1 --format=%ct)
+# shellcheck disable=SC2016  # expanded by the inner shell
 scripts/debian-root.sh --run "$root" bash -euc '
   arch=$1 jobs=$2 epoch=$3 out=/src/build-$1
   cd /src

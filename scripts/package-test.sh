@@ -87,6 +87,7 @@ tarball=$(scripts/debian-root.sh "$suite")
 # Runs COMMAND with /proc, /dev and /sys mounted into the root ROOT, the
 # mounts private to it and gone when it ends: `in_namespace ROOT COMMAND ...`.
 in_namespace() {
+  # shellcheck disable=SC2016  # expanded by the inner shell
   unshare --mount --propagation private bash -euc '
     root=$1; shift
     mount -t proc proc "$root/proc"
