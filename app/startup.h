@@ -7,7 +7,8 @@ namespace orvessa {
 // Returns the exit code: 0 after the main window has been closed or the
 // session has ended (SIGTERM, SIGHUP); 1 when start-up fails, with one line
 // on standard error that names the cause. The arguments give Qt the
-// program's name only; the program takes no command line.
+// program's name only; the window takes no command line (main answers
+// --help and --version before it).
 int RunProgram(int argc, char** argv);
 
 }  // namespace orvessa

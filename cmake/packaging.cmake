@@ -3,6 +3,11 @@
 # bash completion. The Debian package's own files (its copyright, its
 # changelog) live in debian/ and are the package's alone.
 include(GNUInstallDirs)
+# The documentation folder takes the package's name, in lower case as
+# distributions name it, unless chosen (-DCMAKE_INSTALL_DOCDIR=...).
+if("$CACHE{CMAKE_INSTALL_DOCDIR}" STREQUAL "")
+  set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvessa)
+endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

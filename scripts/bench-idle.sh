@@ -27,24 +27,24 @@ readonly kDeadline=30
 readonly kMegabyte=$((1 << 20))
 
 work=$(mktemp -d)
-xvfb_pid= pid= wm_pid= clip_pid=
+display=$(dirname "$0")/../tests/ui/x11_display.sh
+pid= clip_pid=
 cleanup() {
   # Each may have ended already; the rest must still be stopped.
-  for p in "$pid" "$clip_pid" "$wm_pid" "$xvfb_pid"; do
+  for p in "$pid" "$clip_pid"; do
     [[ -n "$p" ]] && { kill "$p" 2>/dev/null || true; }
   done
+  "$display" stop "$work/session"
   rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for ((i = 0; i < kDeadline * 10; i++)); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "bench-idle: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+# Xvfb alone first, on a free display from :100 up.
+"$display" start "$work/session" --no-wm
+DISPLAY=$(< "$work/session/display")
+export DISPLAY QT_QPA_PLATFORM=xcb
 
 # Starts the program; returns once it has painted its main window.
 start() {
@@ -81,9 +81,7 @@ stop
 
 # The same under openbox: the window manager activates the main window, and
 # the focus starts in the hours box.
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-for ((i = 0; i < kDeadline * 10; i++)); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+"$display" wm "$work/session"
 window() { xdotool search --onlyvisible --name '^Orvessa$' 2>/dev/null | head -n 1; }
 
 start

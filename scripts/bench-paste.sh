@@ -20,11 +20,15 @@ readonly kPatience=60
 readonly kMegabyte=$((1000 * 1000))
 
 work=$(mktemp -d)
-xvfb_pid= wm_pid= pid= clip_pid=
+display=$(dirname "$0")/../tests/ui/x11_display.sh
+pid= clip_pid=
+# The program hangs, if at all, in the paste: it is killed; the X server is
+# ended with SIGTERM (x11_display.sh), so that it removes its socket.
 cleanup() {
-  for p in "$pid" "$clip_pid" "$wm_pid" "$xvfb_pid"; do
+  for p in "$pid" "$clip_pid"; do
     [[ -n "$p" ]] && { kill -9 "$p" 2>/dev/null || true; }
   done
+  "$display" stop "$work/session"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,14 +36,10 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for ((i = 0; i < 300; i++)); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "bench-paste: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-for ((i = 0; i < 300; i++)); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+# Xvfb under openbox, on a free display from :100 up.
+"$display" start "$work/session"
+DISPLAY=$(< "$work/session/display")
+export DISPLAY
 
 now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }

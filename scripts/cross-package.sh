@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # `make package ARCH=arm64` (or armhf): the Raspberry Pi package, cross-built
-# with Debian 12's multiarch in a clean root that holds both Pi architectures
-# beside amd64 (made once by scripts/debian-root.sh and cached):
+# from debian/ with dpkg-buildpackage -a and Debian 12's multiarch, in a
+# clean root that holds both Pi architectures beside amd64 (made once by
+# scripts/debian-root.sh and cached):
 #   1. the tracked files of the checkout are copied to /src in the root
 #      (build-pi/root, shared by both architectures while the sources stay
 #      the same);
-#   2. cmake/cross-multiarch.cmake configures /src/build-<arch> with the
-#      tests, warnings as errors, and it is built;
-#   3. the core, command-line and offscreen window tests run under
-#      qemu-user, with the root's libraries (the X tests need a native
-#      display and program, and stay on the build machine);
-#   4. the package is made and checked as `make package` checks it, then
-#      copied to build-<arch>/package/.
+#   2. scripts/debian-package.sh builds the package there; its tests run
+#      under qemu-user with the root's libraries (dh_auto_test: the core,
+#      command-line and offscreen window tests; the desktop tests need a
+#      native display and program, and stay on the build machine);
+#   3. the main window test's functions that qemu-user can run (debian/rules
+#      leaves that test out);
+#   4. the package is checked as `make package` checks it, then copied to
+#      build-<arch>/package/.
 # Needs root.
 #   scripts/cross-package.sh ARCH
 set -euo pipefail
@@ -31,8 +33,8 @@ jobs=${JOBS:-4}
 #   googletest               GoogleTest's sources, built for each target;
 #   qemu-user                runs the targets' tests;
 #   python3-astropy          the texture tests' peer, run natively;
-#   dpkg-dev ... appstream   the package's dependencies and checks.
-packages=(crossbuild-essential-arm64 crossbuild-essential-armhf cmake make
+#   dpkg-dev debhelper ...   dpkg-buildpackage and dh, the package's checks.
+packages=(crossbuild-essential-arm64 crossbuild-essential-armhf cmake make debhelper
           qt6-base-dev qt6-base-dev:arm64 qt6-base-dev:armhf libxcb1-dev:arm64 libxcb1-dev:armhf
           libfontconfig-dev:arm64 libfontconfig-dev:armhf
           pkg-config wcslib-dev:arm64 wcslib-dev:armhf libcfitsio-dev:arm64 libcfitsio-dev:armhf
@@ -46,22 +48,18 @@ scripts/debian-root.sh --unpack "$tarball" "$dir" reuse
 
 start=$(date +%s)
 echo "cross-package: $arch"
+# The sources in the root are a copy without git: the time of the last
+# commit comes from here.
+epoch=$(git log -1 --format=%ct)
+# shellcheck disable=SC2016  # expanded by the inner shell
 scripts/debian-root.sh --run "$root" bash -euc '
-  arch=$1 jobs=$2 build=/src/build-$1
+  arch=$1 jobs=$2 epoch=$3 out=/src/build-$1
   cd /src
-  # The flags of the x86 package without -g: the package is stripped
-  # anyway, and debug information costs a fifth of the CPU time here.
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-        -DCMAKE_TOOLCHAIN_FILE=cmake/cross-multiarch.cmake -DORVESSA_CROSS_ARCH="$arch" \
-        -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
-  cmake --build "$build" -j "$jobs"
-  # Not the X and Wayland tests, nor the rendering by Stellarium: they start
-  # Xvfb, sway, Stellarium and the program as native processes.
-  # Nor, of the main window test, the check that starts the test again:
+  JOBS=$jobs SOURCE_DATE_EPOCH=$epoch scripts/debian-package.sh "$out" "$arch"
+  build=$(echo "$out"/package/build/orvessa-*/obj-*)
+  # Of the main window test, all but the check that starts the test again:
   # QProcess starts a child with clone(CLONE_PIDFD), which qemu-user 7.2
-  # refuses (EINVAL); the build machine runs it. Its other functions run.
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-    -E "^(ui\.(x11_smoke|x11_session|wayland_session|startup_failure|session_end|main_window_test)|stellarium\..*)$"
+  # refuses (EINVAL); the build machine runs it.
   (
     cd "$build/tests/ui"
     export QT_QPA_PLATFORM=offscreen LC_ALL=C XDG_RUNTIME_DIR=$PWD/runtime
@@ -69,11 +67,8 @@ scripts/debian-root.sh --run "$root" bash -euc '
       grep -vxE "(controlLookupIsChecked|wrongLookupEndsTheProgram)\(\)" | sed -n "s/()$//p")
     ./main_window_test -silent "${functions[@]}"
   )
-  rm -f "$build"/package/orvessa_*.deb
-  # dpkg-shlibdeps looks for the libraries of the target.
-  DEB_HOST_ARCH=$arch cmake --build "$build" --target package > /dev/null
-  scripts/check-package.sh "$build"
-' cross-package "$arch" "$jobs"
+  scripts/check-package.sh "$out"
+' cross-package "$arch" "$jobs" "$epoch"
 mkdir -p "build-$arch/package"
 rm -f "build-$arch"/package/orvessa_*.deb
 cp "$root/src/build-$arch"/package/orvessa_*.deb "build-$arch/package/"

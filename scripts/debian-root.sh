@@ -92,13 +92,17 @@ suite=${1:?usage: debian-root.sh SUITE [ARCHES] [PACKAGE ...]}
 arches=${2:-amd64}
 shift $(( $# < 2 ? $# : 2 ))
 mirror=http://deb.debian.org/debian
-# Debian 12's apt checks signatures through apt-key, which may not find gpgv
-# on the PATH that mmdebstrap hands it; name the program.
-aptopts=(--aptopt='Apt::Key::gpgvcommand "/usr/bin/gpgv"')
+aptopts=()
 case $suite in
   bookworm|trixie)
     sources=("deb $mirror $suite main" "deb $mirror $suite-updates main"
-             "deb http://deb.debian.org/debian-security $suite-security main") ;;
+             "deb http://deb.debian.org/debian-security $suite-security main") ;;&
+  # Debian 12's apt checks signatures through apt-key, which may not find
+  # gpgv on the PATH that mmdebstrap hands it: name the program. Debian 13
+  # and later check them with sqv and have no gpgv, so the option would
+  # leave their package lists unverifiable, and never refreshed.
+  bookworm) aptopts+=(--aptopt='Apt::Key::gpgvcommand "/usr/bin/gpgv"') ;;
+  trixie) ;;
   # Testing's Release file is valid for a week only; a mirror that lags
   # behind (or a machine whose clock runs ahead) would refuse it, and the
   # signature is what vouches for it.
@@ -116,6 +120,13 @@ mkdir -p "$cache"
 # background while it builds) waits here, then finds the tarball made.
 exec 9> "$tarball.lock"
 flock 9
+# A root's package lists are those of the day it was made; a week on, the
+# archive has moved past them (security updates replace packages, and
+# testing's Release file expires): the root is made again.
+if [[ -f $tarball && -n $(find "$tarball" -mtime +6) ]]; then
+  echo "debian-root: $tarball is more than a week old: making it again" >&2
+  rm -f "$tarball"
+fi
 if [[ ! -f $tarball ]]; then
   echo "debian-root: making the $suite root ($arches${packages:+: ${packages//,/ }})" >&2
   start=$(date +%s)

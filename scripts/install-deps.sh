@@ -13,11 +13,11 @@ set -euo pipefail
 
 declare -A group=(
   [build]="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev pkg-config wcslib-dev libcfitsio-dev liberfa-dev nlohmann-json3-dev"
-  [test]="libgtest-dev xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev python3-astropy at-spi2-core dbus python3-gi gir1.2-atspi-2.0 sway xwayland wtype wl-clipboard qt6-wayland x11-xkb-utils icewm xfwm4"
+  [test]="libgtest-dev bash-completion xvfb openbox xclip xdotool x11-utils libbenchmark-dev libfast-float-dev liberfa-dev python3-astropy at-spi2-core dbus python3-gi gir1.2-atspi-2.0 sway xwayland wtype wl-clipboard qt6-wayland x11-xkb-utils icewm xfwm4"
   [bench]="libbenchmark-dev libfast-float-dev liberfa-dev xvfb openbox xdotool xclip python3-astropy valgrind"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
-  [package]="dpkg-dev debhelper lintian desktop-file-utils appstream mmdebstrap autopkgtest librsvg2-bin"
+  [package]="dpkg-dev build-essential debhelper lintian desktop-file-utils appstream mmdebstrap autopkgtest librsvg2-bin"
   [windows]="cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix dpkg-dev wine64 nsis zip googletest xvfb xdotool xclip pkgconf"
 )
 # The windows group: ninja for the one large build, Qt for Windows;

@@ -28,10 +28,13 @@ reuse=
 [[ ${targets[*]} == package ]] && reuse=reuse
 scripts/debian-root.sh --unpack "$tarball" "$dir" $reuse
 
+# The copy has no git: the package's time stamp, the last commit's, comes
+# from here.
+epoch=$(git log -1 --format=%ct)
 for target in "${targets[@]}"; do
   start=$(date +%s)
   echo "root-test: $suite: make $target"
-  scripts/debian-root.sh --run "$root" make -C /src --no-print-directory "$target" JOBS="$jobs"
+  scripts/debian-root.sh --run "$root" make -C /src --no-print-directory "$target" JOBS="$jobs" SOURCE_DATE_EPOCH="$epoch"
   echo "root-test: $suite: make $target passed in $(( $(date +%s) - start )) s"
 done
 if [[ " ${targets[*]} " == *" package "* ]]; then

@@ -3,8 +3,11 @@
 # of them: a foreign manual page (plain and in another section), a foreign
 # changelog, a foreign script and a foreign unstripped program in bin stay
 # byte for byte as they were, with and without --strip, into the prefix and
-# under DESTDIR. Orvessa's own manual pages and changelog are compressed,
-# and with --strip its programs lose their symbols and the .comment note.
+# under DESTDIR. Orvessa's own files land where a user and a distribution's
+# tools look for them (the manual pages as they are: the packaging
+# compresses them), no Debian-only file comes along (the package has its
+# copyright and changelog from debian/), and with --strip its programs lose
+# their symbols.
 # Usage: foreign_files.sh BUILD_DIR FOREIGN_PROGRAM
 set -euo pipefail
 
@@ -48,13 +51,15 @@ for row in "${runs[@]}"; do
     cmp -s "$run/pristine/$file" "$root/$file" || fail "$name: the foreign $file changed"
     [[ ! -e $root/$file.gz ]] || fail "$name: the foreign $file was compressed"
   done
-  for page in share/man/man1/orvessa.1 share/man/man1/orvessa-convert.1 share/doc/orvessa/changelog.Debian; do
-    [[ -f $root/$page.gz && ! -e $root/$page ]] || fail "$name: $page was not compressed"
+  for file in share/man/man1/orvessa.1 share/man/man1/orvessa-convert.1 share/doc/orvessa/CHANGELOG.md \
+              share/bash-completion/completions/orvessa-convert; do
+    [[ -f $root/$file ]] || fail "$name: $file was not installed"
   done
+  debian_only=$(cd "$root" && find . \( -name 'changelog.Debian*' -o -path './share/doc/orvessa/copyright' \) -print)
+  [[ -z $debian_only ]] || fail "$name: Debian-only files installed: $debian_only"
   for program in bin/orvessa bin/orvessa-convert; do
     if [[ -n $options ]]; then
-      ! has_section "$root/$program" .comment && ! has_section "$root/$program" .symtab ||
-        fail "$name: $program was not stripped"
+      ! has_section "$root/$program" .symtab || fail "$name: $program was not stripped"
     else
       has_section "$root/$program" .symtab || fail "$name: $program was stripped without --strip"
     fi

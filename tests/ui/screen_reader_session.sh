@@ -6,8 +6,6 @@
 # Enter on a Result button or Toggle Sign, Orca must say the new result,
 # "Error" or sign, once, before the next key; then the About box, whose
 # text it must say once.
-# Exit 77 (skipped) only when the X server itself cannot be started
-# (x11_desktop.sh).
 # Usage: screen_reader_session.sh PROGRAM
 set -euo pipefail
 
@@ -15,9 +13,6 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-ready=yes
-for tool in Xvfb openbox xdotool xprop dbus-run-session orca; do command -v "$tool" > /dev/null || ready=no; done
-[[ $ready == yes ]] || "$root/scripts/install-deps.sh" test
 
 # A dbus session of its own, with an accessibility bus in a folder of its
 # own (as in x11_session.sh).

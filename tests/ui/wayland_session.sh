@@ -20,14 +20,6 @@ set -euo pipefail
 program=$(realpath "$1")
 name=wayland_session
 script=$(realpath "$0")
-root=$(cd "$(dirname "$script")/../.." && pwd)
-
-for tool in sway swaymsg Xwayland wtype wl-paste xdotool setxkbmap; do
-  if ! command -v "$tool" > /dev/null; then
-    "$root/scripts/install-deps.sh" test
-    break
-  fi
-done
 
 # sway will not run as root. Then the whole test runs as nobody, from its
 # own copies of this script, its helpers and the program.

@@ -10,21 +10,13 @@
 # arcseconds box, Tab, Enter), it must stand in front of every window.
 # Last, a plate solution named on the command line opens the Texture entry
 # window, Qt's own options beside it passed over.
-# Exit 77 (skipped) only when the X server itself cannot be started
-# (x11_desktop.sh).
 # Usage: x11_session.sh PROGRAM
 set -euo pipefail
 
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 # Debian's own interpreter: python3-gi is installed for it, not for others on PATH.
 python=/usr/bin/python3
-
-ready=yes
-for tool in Xvfb openbox xdotool xprop dbus-run-session; do command -v "$tool" > /dev/null || ready=no; done
-"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2> /dev/null || ready=no
-[[ $ready == yes ]] || "$root/scripts/install-deps.sh" test
 
 # Everything below runs inside a dbus session of its own, which ends with it.
 # The accessibility bus that the session starts puts its socket under the

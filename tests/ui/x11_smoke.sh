@@ -13,19 +13,11 @@
 # without XDG_RUNTIME_DIR that prints nothing), and that the X server's end
 # ends the program with one line and exit code 1. Leaves
 # pictures of the three windows, frames included, in the screenshot folder.
-# Exit 77 (skipped) only when the X server itself cannot be started.
 # Usage: x11_smoke.sh PROGRAM GRAB_SCREEN SCREENSHOT_DIR
 set -euo pipefail
 
 program=$1 grab=$2 shots=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
-
-for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
-  if ! command -v "$tool" > /dev/null; then
-    "$root/scripts/install-deps.sh" test
-    break
-  fi
-done
 
 name=x11_smoke
 # The virtual display under openbox, the work folder and the shared helpers.
@@ -217,7 +209,7 @@ pids=("${pids[@]/$app/}")
 app=$!
 pids+=("$app")
 wait_for 100 shown Orvessa || fail "the third run shows no main window"
-kill "${pids[0]}"   # Xvfb, started first by x11_desktop.sh
+kill "$x11_server_pid"   # the display's Xvfb
 wait_for 100 ended || fail "the program did not end within 10 s of the X server"
 status=0
 wait "$app" || status=$?

@@ -10,20 +10,12 @@
 # screen, the windows are centred on the whole screen and keep off its task
 # bar, and its Alt+F11 does not make the fixed main window full screen;
 # under xfwm4 likewise, the About box cannot be minimised, and the error
-# box is centred too. Exit 77
-# (skipped) only when the X server itself cannot be started.
+# box is centred too.
 # Usage: x11_window_managers.sh PROGRAM GRAB_SCREEN
 set -euo pipefail
 
 program=$1 grab=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-
-for tool in Xvfb openbox icewm xfwm4 dbus-run-session xdotool xprop xwininfo; do
-  if ! command -v "$tool" > /dev/null; then
-    "$root/scripts/install-deps.sh" test
-    break
-  fi
-done
 
 name=x11_window_managers
 source "$root/tests/ui/x11_desktop.sh"
