@@ -82,6 +82,19 @@ A picture ready for Stellarium (with --solve, or --wcs and --image):
       --black-point=L       in the copy, levels up to L (0-254) are black:
                             Stellarium adds a picture's light to the sky
 
+Into Stellarium, beside its own pictures (its user folder: STEL_USERDIR,
+else ~/.stellarium; Ctrl+I in Stellarium reloads them):
+      --install             copy the picture (--image, or --solve's) into
+                            the user folder's nebulae/default as
+                            orvessa-NAME and put its entry into the
+                            textures.json there, which includes Stellarium's
+                            own by reference
+      --list                the entries of that textures.json
+      --remove=NAME         take out an entry and the picture it installed
+      --repair              mend a textures.json copied from Stellarium's,
+                            which hides its pictures
+      --stellarium=DIR      Stellarium's installation (default: found)
+
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.
