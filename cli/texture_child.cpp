@@ -14,6 +14,22 @@ namespace orvessa::cli {
 
 namespace {
 QString FromLocal(std::string_view text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Qt 6.5 and later switch a process under a locale that is not UTF-8 (the
+// C locale of scripts and cron) to C.UTF-8 when the application object is
+// made, and say so on standard error. The converter reads no text through
+// Qt after this point, and the child takes the caller's own locale, so
+// that notice is no concern of the converter's users: it is passed over,
+// and every other message of Qt's goes on as before.
+QtMessageHandler g_previousHandler = nullptr;
+void PassOverLocaleNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("Detected locale \""))) return;
+  if (g_previousHandler) {
+    g_previousHandler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+}
 }  // namespace
 
 ExitCode RunTextureChild(std::span<const std::string_view> arguments, std::string_view subject) {
@@ -22,7 +38,9 @@ ExitCode RunTextureChild(std::span<const std::string_view> arguments, std::strin
   static int argc = 1;
   static char name[] = "orvessa-convert";
   static char* argv[] = {name, nullptr};
+  g_previousHandler = qInstallMessageHandler(PassOverLocaleNotice);
   const QCoreApplication application(argc, argv);
+  qInstallMessageHandler(g_previousHandler);
 
   const QString tool = process::TextureToolPath(QCoreApplication::applicationDirPath());
   QStringList words;
