@@ -23,10 +23,17 @@ namespace orvessa::cli {
 
 namespace {
 
-constexpr std::string_view kHelpHead = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
+// A build without the texture module (its libraries were not found) has
+// no texture --wcs, and its help says nothing of it.
+#ifdef ORVESSA_HAVE_TEXTURE
+constexpr std::string_view kUsageWcs = "  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...\n";
+#else
+constexpr std::string_view kUsageWcs;
+#endif
+constexpr std::string_view kHelpUsage = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
   or:  orvessa-convert [OPTION]... texture < CORNERS
-  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
-  or:  orvessa-convert [OPTION]... < COMMANDS
+)";
+constexpr std::string_view kHelpHead = R"(  or:  orvessa-convert [OPTION]... < COMMANDS
 Convert right ascension and declination between decimal degrees and
 sexagesimal text, writing the texts that the Orvessa windows show.
 
@@ -42,7 +49,9 @@ constexpr std::string_view kHelpRest = R"(  ra H M S                  right asce
                             textureCoords of a textures.json entry
                             (05:34:47.3 +21:56:43.4 and 5h34m47.3s
                             +21°56′43.4″ are taken too)
-  texture --wcs FILE        the whole entry of a plate-solved picture
+)";
+#ifdef ORVESSA_HAVE_TEXTURE
+constexpr std::string_view kHelpTexture = R"(  texture --wcs FILE        the whole entry of a plate-solved picture
 
 Texture options:
       --wcs=FILE            plate solution: astrometry.net's .wcs, a FITS
@@ -57,7 +66,11 @@ Texture options:
       --max-brightness=V    default: 13
       --into=FILE           put the entry into this textures.json (the old
                             one kept as FILE.bak)
-
+)";
+#else
+constexpr std::string_view kHelpTexture;
+#endif
+constexpr std::string_view kHelpTail = R"(
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.
@@ -83,9 +96,10 @@ With several failing lines the highest status is returned.
 )";
 
 std::string HelpText() {
-  return std::string(kHelpHead) + "  hms DEGREES               right ascension, " + RightAscensionDegrees() +
+  return std::string(kHelpUsage) + std::string(kUsageWcs) + std::string(kHelpHead) + "  hms DEGREES               right ascension, " + RightAscensionDegrees() +
          " -> 8h 13m 49s\n" + "  dms DEGREES               declination, " + DeclinationDegrees() +
-         " -> -45\u00B0 30' 0\"\n" + std::string(kHelpRest);
+         " -> -45\u00B0 30' 0\"\n" + std::string(kHelpRest) + std::string(kHelpTexture) +
+         std::string(kHelpTail);
 }
 
 std::string VersionText() {

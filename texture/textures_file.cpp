@@ -1,15 +1,12 @@
 #include "texture/textures_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <vector>
+
+#include "texture/file_store.h"
 
 namespace orvessa::texture {
 
@@ -32,69 +29,8 @@ AddResult Fails(std::string error, bool unreadable) {
   return result;
 }
 
-std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Reads the whole file; false with errno set on failure.
-bool ReadAll(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char block[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    if (got == 0) break;
-    text.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return true;
-}
-
-// Writes `text` to a new temporary file beside `target` with `mode`, flushed
-// to the disk, and renames it to `target`. On any failure the temporary
-// file is removed and `target` is as it was.
-bool WriteReplacing(const std::string& target, const std::string& text, mode_t mode, std::string& error) {
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = SystemError("cannot write a new file beside it");
-    return false;
-  }
-  // The old file's mode; one the file system refuses is no reason to stop.
-  (void)::fchmod(fd, mode);
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      if (wrote == 0) errno = EIO;
-      error = SystemError("cannot write the new file");
-      ok = false;
-    } else {
-      done += static_cast<std::size_t>(wrote);
-    }
-  }
-  if (ok && ::fsync(fd) != 0) {
-    error = SystemError("cannot write the new file to the disk");
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    error = SystemError("cannot write the new file");
-    ok = false;
-  }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = SystemError("cannot put the new file in place");
-    ok = false;
-  }
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
-}
+// A textures.json is a few kilobytes; a larger file than this is no such file.
+constexpr std::uint64_t kMaxFileBytes = 64 * 1024 * 1024;
 
 // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
 // -> "line 3, column 5: ..."
@@ -185,13 +121,9 @@ AddResult AddToTexturesFile(const std::string& pathGiven, std::string_view entry
 
   AddResult result;
   std::string old;
-  mode_t mode = 0644;
-  const bool exists = ReadAll(path, old);
-  if (!exists && errno != ENOENT) return Fails(SystemError("cannot read"), true);
-  if (exists) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) mode = info.st_mode & 07777;
-  }
+  const FileStatus read = ReadRegularFile(path, kMaxFileBytes, old);
+  const bool exists = read.ok();
+  if (!exists && read.error != FileError::Missing) return Fails(read.message, true);
   result.created = !exists;
 
   Json document;
@@ -243,9 +175,8 @@ AddResult AddToTexturesFile(const std::string& pathGiven, std::string_view entry
   }
   text += '\n';
 
-  std::string error;
-  if (exists && !WriteReplacing(path + ".bak", old, mode, error)) return Fails("cannot keep a copy as .bak: " + error, true);
-  if (!WriteReplacing(path, text, mode, error)) return Fails(error, true);
+  const FileStatus written = ReplaceFile(path, text);
+  if (!written.ok()) return Fails(written.message, true);
   result.ok = true;
   return result;
 }
