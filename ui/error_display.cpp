@@ -1,7 +1,10 @@
 #include "ui/error_display.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QMessageBox>
@@ -89,6 +92,40 @@ QString SpokenErrorText(const QString& text) {
   return spoken;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// Ctrl+C in a Windows message box copies its caption, text and buttons
+// between dashed lines; Qt's copy takes the label's text as shown, with the
+// direction marks that steer the display. This one copies the text as it
+// is read: the same lines without them.
+class PlainTextCopy : public QObject {
+ public:
+  PlainTextCopy(QMessageBox* box, QString text) : QObject(box), box_(box), text_(std::move(text)) {
+    box->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != box_ || event->type() != QEvent::KeyPress ||
+        !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+      return false;
+    }
+    const QString separator = QStringLiteral("---------------------------\n");
+    QString copied = separator + SpokenErrorText(box_->windowTitle()) + u'\n' + separator + text_ + u'\n' + separator;
+    if (auto* buttons = box_->findChild<QDialogButtonBox*>()) {
+      for (const QAbstractButton* button : buttons->buttons()) copied += button->text() + QStringLiteral("   ");
+    }
+    copied += u'\n' + separator;
+    QGuiApplication::clipboard()->setText(copied);
+    return true;
+  }
+
+ private:
+  QMessageBox* box_;
+  QString text_;
+};
+}  // namespace
+#endif
+
 void ShowErrorBox(const QString& caption, const QString& text) {
   // Owned by the active window, if any, so that it stays in front of it.
   const QString shown = InLeftToRightParagraph(TextForErrorBox(text));
@@ -100,6 +137,9 @@ void ShowErrorBox(const QString& caption, const QString& text) {
   const QString spoken = SpokenErrorText(shown);
   AnnounceAsAlert(&box, spoken);
   if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(spoken);
+#ifdef Q_OS_WIN
+  new PlainTextCopy(&box, spoken);
+#endif
   SetUpSecondaryWindowHints(&box);
   box.setWindowModality(Qt::ApplicationModal);
   // The Instructions window stays on top of the other windows; the box,
