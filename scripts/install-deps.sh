@@ -42,9 +42,9 @@ group[test]+=" stellarium libgl1-mesa-dri python3-pil"
 # The texture module for Windows: scripts/windows-libs.sh builds the source
 # packages of the host's liberfa-dev, libcfitsio-dev, wcslib-dev and
 # nlohmann-json3-dev (their versions are its key), ERFA with its autotools,
-# cfitsio with MinGW's zlib; fonts-wine: the raster fonts of a real Windows
-# in the test prefix.
-group[windows]+=" liberfa-dev libcfitsio-dev wcslib-dev nlohmann-json3-dev libz-mingw-w64-dev autoconf automake libtool fonts-wine"
+# cfitsio with MinGW's zlib; imagemagick: the JPEG picture of the Windows
+# texture test.
+group[windows]+=" liberfa-dev libcfitsio-dev wcslib-dev nlohmann-json3-dev libz-mingw-w64-dev autoconf automake libtool imagemagick"
 
 # `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
 # for a Debian suite (bookworm, trixie, forky) on one line and installs

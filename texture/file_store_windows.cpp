@@ -230,13 +230,26 @@ FileStatus Replace(const std::wstring& target, std::string_view bytes, DWORD att
   std::wstring temporary;
   FileStatus status = WriteTemporary(target, bytes, attributes, temporary);
   if (!status.ok()) return status;
-  if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // A virus scanner or the search indexer holds a file it has just seen
+  // for a moment: the move is tried again for about half a second. A target
+  // open in another program without FILE_SHARE_DELETE refuses the move
+  // with ERROR_ACCESS_DENIED (the folder is writable: the temporary file is
+  // there), and stays as it was.
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
     const DWORD code = ::GetLastError();
+    const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    if (held && attempt < 10) {
+      ::Sleep(10 * attempt);
+      continue;
+    }
     ::DeleteFileW(temporary.c_str());
+    if (held) return Fail(FileError::Busy, ERROR_SHARING_VIOLATION, "cannot put the new file in place");
     return Fail(ErrorFor(code) == FileError::Missing ? FileError::Io : ErrorFor(code), code,
                 "cannot put the new file in place");
   }
-  return {};
 }
 
 class WindowsFileLock final : public FileLock {
