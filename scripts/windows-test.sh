@@ -454,7 +454,7 @@ commit_time=$(git log -1 --format=%ct)
 expected=$(TZ=UTC date -d "@$commit_time" '+%a %b %e %H:%M:%S %Y')
 for f in "$out/$name"/*.exe "$out/$name"/*.dll "$out/$name"/*/*.dll; do
   # The file header's time (the first Time/Date; a DLL's export table has one of its own, from its link).
-  stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$f" | grep -m 1 '^Time/Date' | sed 's/^Time\/Date\t*//')
+  stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$f" | awk '/^Time\/Date/ && !seen { sub(/^Time\/Date\t*/, ""); print; seen = 1 }')
   [[ $stamp == "$expected" ]] || fail "$(basename "$f") carries the time $stamp, not the commit's $expected"
 done
 before=$(cd "$out" && sha256sum "$name.zip" "$name-setup.exe")
