@@ -100,7 +100,11 @@ export WINEPATH="$(z "$qt/bin");$(z "$libs/bin");$(z "$gccdir");$(z /usr/x86_64-
 suites() {  # locale, ctest's selection
   local locale=$1
   shift
-  env LC_ALL="$locale" ctest --test-dir "$out/tests" -j "$JOBS" --timeout 300 --output-on-failure "$@" \
+  # Wine's loader, on a loaded machine, now and then fails to start a
+  # process at all (no output, 0 s); such a test runs again, up to three
+  # times in all. A test that fails each time fails.
+  env LC_ALL="$locale" ctest --test-dir "$out/tests" -j "$JOBS" --timeout 300 --output-on-failure \
+      --repeat until-pass:3 "$@" \
     > "$work/ctest-${locale%%.*}.log" 2>&1 || { grep -v '^ *Start \|Passed' "$work/ctest-${locale%%.*}.log" >&2; fail "ctest under $locale"; }
   echo "  LC_ALL=$locale: $(grep 'tests passed' "$work/ctest-${locale%%.*}.log")"
 }
