@@ -4,6 +4,11 @@
 // message returns, so the loop's own end (quit, then the return from exec)
 // never comes; the program ends right there with exit code 0, as closing
 // the main window does. It keeps nothing that would need saving.
+// And the user's regional settings while the program runs: WM_SETTINGCHANGE
+// with "intl", sent when the user changes, say, the decimal symbol. Qt 6.4's
+// Windows plugin leaves it alone, and QLocale::system() keeps what it read
+// at start-up; the locale is read anew, and the application gets the
+// LocaleChange event that takes the new separator (locale/).
 #include "app/session_signals.h"
 
 #include <windows.h>
@@ -11,7 +16,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QtCore/private/qlocale_p.h>
 #include <cstdio>
+#include <cwchar>
 
 namespace orvessa {
 
@@ -27,6 +35,16 @@ class EndSessionFilter : public QObject, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "windows_generic_MSG") return false;
     const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0 &&
+        std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0) {
+      {
+        // Made and dropped, a QSystemLocale marks the system locale's data
+        // stale; the next QLocale::system() asks Windows again.
+        QSystemLocale stale;
+      }
+      QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LocaleChange));
+      return false;
+    }
     if (msg->message != WM_ENDSESSION || msg->wParam == FALSE) return false;
     emit session_->sessionEnded();
     std::fflush(nullptr);

@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <string>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "app/session_signals.h"
 #include "app/startup_messages.h"
@@ -38,6 +42,39 @@ bool RunsOnX11ByChoiceOfItsOwn() {
   return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
 #endif
 }
+
+#ifdef _WIN32
+// Qt shows a box of its own, captioned with the program's file name and in
+// Qt's words, when the windows platform plugin is missing or cannot load,
+// and only then says so to a console that a windowed program does not have.
+// The plugin is tried first, where Qt takes it from (platforms\ beside the
+// program, unless QT_QPA_PLATFORM_PLUGIN_PATH or QT_PLUGIN_PATH name
+// another folder); failing, the one line is shown in a message box.
+bool WindowsPlatformLoads() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH") || !qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH")) {
+    return true;  // the user's folder; Qt reports on it itself
+  }
+  wchar_t program[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return true;
+  std::wstring plugin(program, length);
+  plugin.resize(plugin.find_last_of(L'\\') + 1);
+  plugin += L"platforms\\qwindows.dll";
+  HMODULE module = LoadLibraryExW(plugin.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (module == nullptr) return false;
+  FreeLibrary(module);
+  return true;
+}
+
+int FailWithoutWindowsPlatform() {
+  constexpr char kLine[] = "cannot start: its windows platform plugin (platforms\\qwindows.dll) is missing or cannot be loaded";
+  std::fprintf(stderr, "orvessa: %s\n", kLine);
+  std::fflush(stderr);
+  const QString text = QString::fromLatin1(kLine);
+  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()), L"Orvessa", MB_OK | MB_ICONERROR);
+  return 1;
+}
+#endif
 
 // Steps after the application object: the main window, then the loop; the
 // main window makes the Instructions window and the About box at their
@@ -71,6 +108,9 @@ QStringList FilesNamed(int argc, char** argv) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+#ifdef _WIN32
+  if (!WindowsPlatformLoads()) return FailWithoutWindowsPlatform();
+#endif
   StartupMessages startup;
   // The program takes only files on its command line, so Qt's own options (-title,
   // -geometry, -platform, -style, -reverse, ...) must not take effect: Qt

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace orvessa {
 
@@ -50,6 +53,13 @@ void Fail(const std::string& line) {
   }
   std::fprintf(stderr, "orvessa: %s\n", line.c_str());
   std::fflush(stderr);
+#ifdef _WIN32
+  // A windowed program has no console for that line: the user sees it in a
+  // message box of Windows' own, which needs no Qt platform.
+  const QString text = QString::fromStdString(line);
+  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()), L"Orvessa",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+#endif
   std::_Exit(1);
 }
 

@@ -24,11 +24,19 @@ namespace orvessa::cli {
 
 namespace {
 
-constexpr std::string_view kHelpHead = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
+// A build without the texture module (its libraries were not found) has
+// no texture --wcs nor --solve, and its help says nothing of them.
+constexpr std::string_view kHelpUsage = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
   or:  orvessa-convert [OPTION]... texture < CORNERS
-  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
+)";
+#ifdef ORVESSA_HAVE_TEXTURE
+constexpr std::string_view kUsageTexture = R"(  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
   or:  orvessa-convert [OPTION]... texture --solve PICTURE [TEXTURE OPTION]...
-  or:  orvessa-convert [OPTION]... < COMMANDS
+)";
+#else
+constexpr std::string_view kUsageTexture;
+#endif
+constexpr std::string_view kHelpHead = R"(  or:  orvessa-convert [OPTION]... < COMMANDS
 Convert right ascension and declination between decimal degrees and
 sexagesimal text, writing the texts that the Orvessa windows show.
 
@@ -44,7 +52,9 @@ constexpr std::string_view kHelpRest = R"(  ra H M S                  right asce
                             textureCoords of a textures.json entry
                             (05:34:47.3 +21:56:43.4 and 5h34m47.3s
                             +21°56′43.4″ are taken too)
-  texture --wcs FILE        the whole entry of a plate-solved picture
+)";
+#ifdef ORVESSA_HAVE_TEXTURE
+constexpr std::string_view kHelpTexture = R"(  texture --wcs FILE        the whole entry of a plate-solved picture
 
 Texture options:
       --wcs=FILE            plate solution: astrometry.net's .wcs, a FITS
@@ -94,7 +104,19 @@ else ~/.stellarium; Ctrl+I in Stellarium reloads them):
       --repair              mend a textures.json copied from Stellarium's,
                             which hides its pictures
       --stellarium=DIR      Stellarium's installation (default: found)
-
+)";
+constexpr std::string_view kExitTexture = R"(  69  orvessa-texture, which does the texture job, is missing, or the plate
+      solver or its index is not installed, or the solver failed
+  70  orvessa-texture crashed or was stopped by its limits
+)";
+constexpr std::string_view kExitTimeLimit = R"(  75  the plate solver found nothing within its time limit
+)";
+#else
+constexpr std::string_view kHelpTexture;
+constexpr std::string_view kExitTexture;
+constexpr std::string_view kExitTimeLimit;
+#endif
+constexpr std::string_view kHelpTail = R"(
 Without a command, each line of standard input is one command with its
 operands ("hms 123.456"), and each gives one line of output: the result,
 "Error" when out of range, or an empty line when the line failed otherwise.
@@ -115,18 +137,19 @@ Exit status:
   2   a text that is not a number
   64  a usage error: unknown command or option, wrong operands
   65  a plate solution or textures.json that cannot be used
-  69  orvessa-texture, which does the texture job, is missing, or the plate
-      solver or its index is not installed, or the solver failed
-  70  orvessa-texture crashed or was stopped by its limits
-  74  standard input or output failed
-  75  the plate solver found nothing within its time limit
-With several failing lines the highest status is returned.
+)";
+constexpr std::string_view kHelpExitEnd = R"(  74  standard input or output failed
+)";
+constexpr std::string_view kHelpLast = R"(With several failing lines the highest status is returned.
 )";
 
+
 std::string HelpText() {
-  return std::string(kHelpHead) + "  hms DEGREES               right ascension, " + RightAscensionDegrees() +
-         " -> 8h 13m 49s\n" + "  dms DEGREES               declination, " + DeclinationDegrees() +
-         " -> -45\u00B0 30' 0\"\n" + std::string(kHelpRest);
+  return std::string(kHelpUsage) + std::string(kUsageTexture) + std::string(kHelpHead) +
+         "  hms DEGREES               right ascension, " + RightAscensionDegrees() + " -> 8h 13m 49s\n" +
+         "  dms DEGREES               declination, " + DeclinationDegrees() + " -> -45\u00B0 30' 0\"\n" +
+         std::string(kHelpRest) + std::string(kHelpTexture) + std::string(kHelpTail) + std::string(kExitTexture) +
+         std::string(kHelpExitEnd) + std::string(kExitTimeLimit) + std::string(kHelpLast);
 }
 
 std::string VersionText() {

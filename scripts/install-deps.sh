@@ -52,6 +52,13 @@ group[test]+=" orca fonts-ipafont-gothic"
 group[test]+=" astrometry.net astrometry-data-tycho2-08 astrometry-data-tycho2-09 astrometry-data-tycho2-10-19"
 group[bench]+=" stellarium libgl1-mesa-dri python3-pil astrometry.net astrometry-data-tycho2-08 astrometry-data-tycho2-09 astrometry-data-tycho2-10-19"
 
+# The texture module for Windows: scripts/windows-libs.sh builds the source
+# packages of the host's liberfa-dev, libcfitsio-dev, wcslib-dev and
+# nlohmann-json3-dev (their versions are its key), ERFA with its autotools,
+# cfitsio with MinGW's zlib; imagemagick: the JPEG picture of the Windows
+# texture test.
+group[windows]+=" liberfa-dev libcfitsio-dev wcslib-dev nlohmann-json3-dev libz-mingw-w64-dev autoconf automake libtool imagemagick"
+
 # `install-deps.sh --list SUITE GROUP ...` prints the packages of the groups
 # for a Debian suite (bookworm, trixie, forky) on one line and installs
 # nothing: what scripts/root-test.sh puts into a clean root of that suite.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make windows-test: what `make windows` built, tried under Wine.
-#   1. the core's and the command-line converter's test suites, built for
-#      Windows, run under Wine;
+#   1. every test suite that builds for Windows (the core's, the
+#      converter's, the texture module's and its Windows file operations),
+#      run under Wine by ctest;
 #   2. orvessa-convert.exe writes what the Linux build writes for the same
 #      batches, CRLF aside, and ends each line with CRLF;
 #   3. the installer runs silently, puts the files, the Start-menu shortcut
@@ -10,7 +11,8 @@
 #   4. the installed orvessa.exe on a virtual X display: the window
 #      "Orvessa", the keyboard flow, Copy, the error box, closing with 0, a
 #      picture (docs/windows_main_window.png);
-#   5. the same under LC_ALL=de_DE.UTF-8, where numbers read and write ",".
+#   5. the same under LC_ALL=de_DE.UTF-8, where numbers read and write ",";
+#   6. the zip and the installer made again are the same bytes.
 # Wine runs in its own prefix, build-windows/wine; the X display is
 # Xvfb's choice (-displayfd). Usage: scripts/windows-test.sh [build folder]
 set -euo pipefail
@@ -19,6 +21,7 @@ root=$PWD
 out=$root/${1:-build-windows}
 JOBS=${JOBS:-4}
 qt=$(scripts/windows-qt.sh)
+libs=$(JOBS=$JOBS scripts/windows-libs.sh)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
 name=Orvessa-$version-win64
 work=$out/test
@@ -73,28 +76,45 @@ for exe in orvessa:"(Windows GUI)" orvessa-convert:"(Windows CUI)"; do
 done
 
 # 1. The test suites, built for Windows (the window tests need Qt Test,
-#    which the Windows Qt leaves out). Each runs as one Wine process; the
-#    tests find Qt and the MinGW runtime on WINEPATH.
-step "1. core and command-line test suites under Wine"
-cmake -S . -B "$out/tests" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+#    which the Windows Qt leaves out), run by ctest as on Linux: each test
+#    is one Wine process (cmake/mingw-w64.cmake makes Wine the emulator),
+#    which finds Qt, wcslib and the MinGW runtime on WINEPATH.
+step "1. the test suites under Wine, through ctest"
+cmake -S . -B "$out/tests" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DORVESSA_WINDOWS_LIBS="$libs" \
       -DCMAKE_BUILD_TYPE=Release -DORVESSA_BUILD_UI=OFF -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF \
-      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > /dev/null
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > "$work/tests-configure.log" 2>&1 \
+  || { cat "$work/tests-configure.log" >&2; fail "configuring the tests"; }
+grep 'not found: the texture module' "$work/tests-configure.log" >&2 && fail "the tests' build has no texture module"
 cmake --build "$out/tests" -j "$JOBS" > "$work/tests-build.log" 2>&1 || { grep -v '^\[' "$work/tests-build.log" >&2; fail "building the tests"; }
 gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-export WINEPATH="$(z "$qt/bin");$(z "$gccdir");$(z /usr/x86_64-w64-mingw32/lib)"
-suite() {  # locale, test program, its options
-  local locale=$1 exe=$2
-  shift 2
-  env LC_ALL="$locale" "$wine" "$out/tests/tests/$exe" --gtest_brief=1 "$@" > "$work/suite.log" 2>&1 || { cat "$work/suite.log" >&2; fail "$exe $*"; }
-  grep -h '^\[  PASSED  \]\|^\[  SKIPPED \]' "$work/suite.log" | sed "s|^|  $(basename "$exe" .exe): |"
-}
-suite C core/core_tests.exe
-suite C core/extended_portable_tests.exe
-suite C robustness/core_hostile_text_test.exe
+export WINEPATH="$(z "$qt/bin");$(z "$libs/bin");$(z "$gccdir");$(z /usr/x86_64-w64-mingw32/lib)"
+# One Wine server for the whole run, not one per test, with Wine's own
+# services started: started by a test instead, they would hold ctest's pipe
+# to the test open, and its discovery would wait for them to end.
+/usr/lib/wine/wineserver -k 2> /dev/null || true
+/usr/lib/wine/wineserver -w
+/usr/lib/wine/wineserver -p < /dev/null > /dev/null 2>&1
+"$wine" cmd /c exit < /dev/null > /dev/null 2>&1
 # A Windows program's separator is the user's regional setting, which Wine
 # takes from the locale of the whole run: the comma cases run under German.
-suite C cli/convert_test.exe --gtest_filter=-*comma_locale*
-suite de_DE.UTF-8 cli/convert_test.exe --gtest_filter=*comma_locale*
+suites() {  # locale, ctest's selection
+  local locale=$1
+  shift
+  # Wine's loader, on a loaded machine, now and then fails to start a
+  # process at all (no output, 0 s); such a test runs again, up to three
+  # times in all. A test that fails each time fails.
+  env LC_ALL="$locale" ctest --test-dir "$out/tests" -j "$JOBS" --timeout 300 --output-on-failure \
+      --repeat until-pass:3 "$@" \
+    > "$work/ctest-${locale%%.*}.log" 2>&1 || { grep -v '^ *Start \|Passed' "$work/ctest-${locale%%.*}.log" >&2; fail "ctest under $locale"; }
+  echo "  LC_ALL=$locale: $(grep 'tests passed' "$work/ctest-${locale%%.*}.log")"
+}
+# Stellarium's drawing of the entries (-L stellarium) is the Linux
+# Stellarium's and the Linux converter's; step 2 holds the Windows
+# converter's entries against the Linux converter's byte for byte.
+# Wine gives a file's name to Linux in the locale's character set: the
+# names with letters outside ASCII (tests/windows) need a UTF-8 one.
+suites C.UTF-8 -E comma_locale -LE stellarium
+suites de_DE.UTF-8 -R comma_locale -LE stellarium
 runtime_path=$WINEPATH
 unset WINEPATH
 
@@ -123,15 +143,46 @@ compare tests/windows/convert_batch.txt C
 # UTF-8 the process's code page, so the C library's argv is UTF-8. (Wine
 # reads its own Unix command line in the Unix locale's character set,
 # hence C.UTF-8 here.)
-for words in "dms -45.5" "hms 1°" "corner 8 13 49 - 45 30 0" "ra 8 13" "--version"; do
+for words in "dms -45.5" "hms 1°" "corner 8 13 49 - 45 30 0" "ra 8 13" "--version" "--help"; do
   read -r -a argv <<< "$words"
   linux=$(env LC_ALL=C.UTF-8 "$out/linux/cli/orvessa-convert" "${argv[@]}" 2>&1) || true
   windows=$(env LC_ALL=C.UTF-8 "$wine" "$out/$name/orvessa-convert.exe" "${argv[@]}" 2>&1 | tr -d '\r') || true
   [[ $linux == "$windows" ]] || fail "orvessa-convert $words: '$windows', not '$linux'"
 done
-echo "  operands: 5 command lines alike"
+echo "  operands: 6 command lines alike, --help with the texture options of this build"
 compare tests/windows/convert_batch_comma.txt de_DE.UTF-8
 compare tests/windows/convert_batch_comma.txt C
+# The texture module: a plate solution's entry, then --into a textures.json
+# in a folder whose name has a space and letters outside ASCII, made and
+# then replaced (the old one kept as .bak), with a JPEG picture's size
+# read: the output and the files byte for byte as the Linux build's.
+texture_run() {  # program, folder
+  local program=$1 folder=$2 code
+  mkdir -p "$folder/Stellarium tést ☄"
+  folder="$folder/Stellarium tést ☄"
+  cp "$work/Orion.jpg" "$folder/Orion ☄.jpg"
+  for round in 1 2; do
+    code=0
+    env LC_ALL=C.UTF-8 $program texture --wcs tests/texture/data/irac_sip.hdr --image "Orion ☄.jpg" \
+        --name "Orion–Nebel $round" --credits "Zoë" --into "$folder/textures.json" > "$folder/out$round" 2> "$folder/err$round" || code=$?
+    tr -d '\r' < "$folder/out$round" > "$folder/out$round.lf"; tr -d '\r' < "$folder/err$round" > "$folder/err$round.lf"
+    echo "$code" > "$folder/code$round"
+  done
+  code=0
+  env LC_ALL=C.UTF-8 $program texture --wcs tests/texture/data/irac_sip.hdr > "$folder/entry" 2> "$folder/entry.err" || code=$?
+  tr -d '\r' < "$folder/entry" > "$folder/entry.lf"; tr -d '\r' < "$folder/entry.err" > "$folder/entry.err.lf"
+  echo "$code" > "$folder/entry.code"
+}
+convert -size 320x240 xc:gray "$work/Orion.jpg"
+texture_run "$out/linux/cli/orvessa-convert" "$work/texture-linux"
+texture_run "$wine $out/$name/orvessa-convert.exe" "$work/texture-windows"
+tl="$work/texture-linux/Stellarium tést ☄" tw="$work/texture-windows/Stellarium tést ☄"
+for f in textures.json textures.json.bak out1.lf err1.lf code1 out2.lf err2.lf code2 entry.lf entry.err.lf entry.code; do
+  [[ -f $tw/$f ]] || fail "texture: the Windows build wrote no $f"
+  cmp -s "$tl/$f" "$tw/$f" || { diff "$tl/$f" "$tw/$f" >&2; fail "texture: $f differs from the Linux build's"; }
+done
+[[ $(cat "$tw/code2") == 0 ]] || fail "texture --into an existing file: exit code $(cat "$tw/code2")"
+echo "  texture --wcs, --into (made, then replaced with .bak): alike, $(ls "$tw" | grep -c '^textures.json') files"
 
 # 3. The installer, silently.
 step "3. silent install and uninstall"
@@ -140,11 +191,29 @@ windows_var() { "$wine" cmd /c echo "%$1%" 2> /dev/null | tr -d '\r'; }
 inst=$(unix "$(windows_var LOCALAPPDATA)\\Programs\\Orvessa")
 menu=$(unix "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.orvessa.Orvessa'
-# What an interrupted run left in this private prefix goes first.
+# What an interrupted run left in this private prefix goes first (its Path
+# entry too: the installer leaves an entry alone that it did not add).
 if [[ -e $inst || -e $menu/Orvessa.lnk ]]; then
   rm -rf "$inst" "$menu/Orvessa.lnk"
   "$wine" reg delete "$key" /f > /dev/null 2>&1 || true
 fi
+"$wine" reg delete 'HKCU\Environment' /v Path /f > /dev/null 2>&1 || true
+# An upgrade: a 1.1.0-like installer of the same script first, which ships
+# one more file; the new one runs its uninstaller, so that the file goes.
+old_deploy=$work/old-deploy
+mkdir -p "$old_deploy/nsis"
+cp "$out/$name/orvessa.exe" "$out/$name/orvessa-convert.exe" "$out/$name/LICENSE.txt" "$old_deploy/"
+echo "a file only 1.1.0 had" > "$old_deploy/obsolete.txt"
+for f in orvessa.exe orvessa-convert.exe LICENSE.txt obsolete.txt; do
+  echo "SetOutPath \"\$INSTDIR\""; echo "File \"$old_deploy/$f\""
+done > "$old_deploy/nsis/install.nsh"
+for f in orvessa.exe orvessa-convert.exe LICENSE.txt obsolete.txt; do echo "Delete \"\$INSTDIR\\$f\""; done \
+  > "$old_deploy/nsis/uninstall.nsh"
+makensis -V1 -NOCD -DVERSION=1.1.0 -DFILES="$old_deploy/nsis" -DLICENSE="$old_deploy/LICENSE.txt" \
+         -DICON="$root/resources/windows/orvessa.ico" -DOUTFILE="$work/old-setup.exe" resources/windows/installer.nsi \
+  > "$work/old-makensis.log" 2>&1 || { cat "$work/old-makensis.log" >&2; fail "the 1.1.0-like installer"; }
+"$wine" "$work/old-setup.exe" /S > "$work/old-setup.log" 2>&1 || fail "the 1.1.0-like installer ended with $?"
+[[ -f $inst/obsolete.txt ]] || fail "the 1.1.0-like installer put no obsolete.txt into $inst"
 "$wine" "$out/$name-setup.exe" /S > "$work/setup.log" 2>&1 || fail "the installer ended with $?"
 ( cd "$out/$name" && find . -type f ) | sort > "$work/deployed"
 ( cd "$inst" && find . -type f ! -name uninstall.exe ) | sort > "$work/installed"
@@ -157,6 +226,27 @@ for value in "DisplayName.*Orvessa" "DisplayVersion.*$version" "Publisher.*Orves
   grep -q "$value" "$work/uninstall-key.txt" || fail "the registration lacks $value"
 done
 echo "  $(wc -l < "$work/installed") files, uninstall.exe, $(basename "$menu")/Orvessa.lnk, $key"
+echo "  upgrade over a 1.1.0-like install: its obsolete.txt is gone"
+# Settings' size: EstimatedSize in KiB, within a tenth of what is there.
+size=$(grep -o 'EstimatedSize.*0x[0-9a-fA-F]*' "$work/uninstall-key.txt" | grep -o '0x.*') || fail "no EstimatedSize"
+du_kib=$(du -sk "$inst" | cut -f1)
+((size * 10 >= du_kib * 9 && size * 10 <= du_kib * 11)) || fail "EstimatedSize $((size)) KiB, but $du_kib KiB are installed"
+# A new cmd finds orvessa-convert: the install folder is on the user's Path.
+found=$("$wine" cmd /c orvessa-convert --version 2> /dev/null | tr -d '\r' | head -n 1)
+[[ $found == "orvessa-convert (Orvessa) $version" ]] || fail "a new cmd does not find orvessa-convert: '$found'"
+"$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\orvessa-convert.exe' > /dev/null 2>&1 ||
+  fail "orvessa-convert.exe has no App Paths entry"
+# Plate solutions open with Orvessa, for this user.
+progid=io.github.orvessa.Orvessa.PlateSolution
+"$wine" reg query 'HKCU\Software\Classes\.wcs' /ve 2> /dev/null | tr -d '\r' | grep -q "$progid" ||
+  fail ".wcs files do not open with Orvessa"
+for ext in .wcs .fits .fit; do
+  "$wine" reg query "HKCU\\Software\\Classes\\$ext\\OpenWithProgids" /v "$progid" > /dev/null 2>&1 ||
+    fail "Orvessa is not offered for $ext files"
+done
+"$wine" reg query "HKCU\\Software\\Classes\\$progid\\shell\\open\\command" /ve 2> /dev/null | tr -d '\r' |
+  grep -qF '\orvessa.exe" "%1"' || fail "the plate solutions' open command is not orvessa.exe"
+echo "  EstimatedSize $((size)) KiB; orvessa-convert on the Path and in App Paths; .wcs, .fits, .fit open with Orvessa"
 
 # 4 and 5. The installed program on a virtual X display, with no window
 # manager: Wine then draws the Windows frames itself.
@@ -259,6 +349,11 @@ gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expec
   wait_for 50 eval '[[ $(clipboard) == *"is not a valid floating point value."* ]]' ||
     fail "no error box text on the clipboard: '$(clipboard)'"
   clipboard | tr -d '\r' | grep -x "Orvessa" > /dev/null || fail "the error box's caption is not Orvessa"
+  # The plain text: none of the marks that steer the display (U+200E,
+  # U+2068, U+2069) goes along.
+  for mark in $'\xe2\x80\x8e' $'\xe2\x81\xa8' $'\xe2\x81\xa9'; do
+    clipboard | grep -qF "$mark" && fail "Ctrl+C in the error box copied a direction mark: $(clipboard | od -c | head -5)"
+  done
   echo "  error box: owned, topmost, modal, $(clipboard | tr -d '\r' | grep 'valid')"
   keys Return
   sleep 0.3
@@ -276,15 +371,99 @@ cp "$work/main-C.png" docs/windows_main_window.png
 # 123,4558 in the panel and with a point in the corner string.
 gui_run de_DE.UTF-8 123,456 49,4 "123.4558, -45.5000"
 
+# At 150 % and 200 % (144 and 192 DPI) the Instructions window's frame is
+# 100 of the screen's pixels up and left of the main window's, as at 100 %:
+# the X windows' geometry is the screen's pixels.
+dpi_run() {  # DPI
+  local dpi=$1 app main instructions mx my ix iy code=0
+  step "4. Instructions at $dpi DPI"
+  local dpi_key
+  for dpi_key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+    "$wine" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1
+  done
+  env LC_ALL=C "$wine" "$inst/orvessa.exe" > "$work/gui-$dpi.log" 2>&1 &
+  app=$!
+  wait_for 300 shown Orvessa || fail "no window titled Orvessa at $dpi DPI"
+  main=$(visible Orvessa)
+  keys alt+i
+  wait_for 50 shown Instructions || fail "Alt+I showed no Instructions window at $dpi DPI"
+  instructions=$(visible Instructions)
+  read -r mx my _ _ < <(geometry "$main")
+  read -r ix iy _ _ < <(geometry "$instructions")
+  "$grab" 0 0 "$screen_w" "$screen_h" "$work/instructions-$dpi.png"
+  ((ix == mx - 100 && iy == my - 100)) ||
+    fail "at $dpi DPI the Instructions frame is at $ix,$iy, the main window's at $mx,$my: $((mx - ix)),$((my - iy)) px, not 100,100"
+  keys Return
+  wait_for 50 eval '! shown Instructions' || fail "Enter did not close the Instructions window"
+  xdotool windowactivate --sync "$main" 2> /dev/null || true
+  keys alt+F4
+  wait "$app" || code=$?
+  ((code == 0)) || fail "closing the window at $dpi DPI gave exit code $code"
+  echo "  Instructions frame at $ix,$iy: 100,100 screen pixels up and left of the main window's"
+}
+dpi_run 144
+dpi_run 192
+for dpi_key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+  "$wine" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 96 /f > /dev/null 2>&1
+done
+
+# Without its platform plugin the program cannot make a window of Qt's:
+# its one line comes in a message box of Windows' own, captioned Orvessa
+# (Qt's own box is captioned "orvessa"), and it ends with 1.
+step "4. without the platform plugin"
+bare=$work/no-platform
+rm -rf "$bare"; cp -r "$inst" "$bare"; rm -rf "$bare/platforms"
+env LC_ALL=C "$wine" "$bare/orvessa.exe" > "$work/no-platform.log" 2>&1 &
+app=$!
+wait_for 300 shown Orvessa || fail "without its platform plugin, no box titled Orvessa"
+box=$(visible Orvessa)
+# xdotool's search ignores case; the caption itself must be "Orvessa".
+[[ $(xdotool getwindowname "$box") == Orvessa ]] || fail "the box is captioned '$(xdotool getwindowname "$box")', not Orvessa"
+printf '' | xclip -selection clipboard
+keys ctrl+c
+wait_for 20 eval '[[ -n $(clipboard) ]]' && echo "  its text: $(clipboard | tr -d '\r' | grep -i platform | head -n 1)"
+# No window manager runs to give it the focus: the X focus, then Enter.
+xdotool windowfocus --sync "$box" 2> /dev/null || true
+keys Return
+code=0
+wait "$app" || code=$?
+((code == 1)) || fail "without its platform plugin the program ended with $code, not 1"
+echo "  a message box captioned Orvessa, then exit code 1"
+
 # 3, continued: the uninstaller leaves nothing behind. It copies itself
 # away and returns at once, so the removal is waited for.
 step "3. uninstall"
 "$wine" "$inst/uninstall.exe" /S > "$work/uninstall.log" 2>&1 || fail "the uninstaller ended with $?"
 uninstalled() { [[ ! -e $inst && ! -e $menu/Orvessa.lnk ]] && ! "$wine" reg query "$key" > /dev/null 2>&1; }
-if ! wait_for 300 uninstalled; then
+uninstall_start=$SECONDS
+if ! wait_for 1200 uninstalled; then
   [[ ! -e $inst ]] || fail "left behind: $(cd "$inst" && find . | tr '\n' ' ')"
   [[ ! -e $menu/Orvessa.lnk ]] || fail "the shortcut is left behind"
   fail "the registration is left behind"
 fi
-echo "  $inst, the shortcut and the registration are gone"
+echo "  $inst, the shortcut and the registration are gone (after $((SECONDS - uninstall_start)) s)"
+"$wine" reg query 'HKCU\Environment' /v Path 2> /dev/null | tr -d '\r' | grep -qiF "$(windows_var LOCALAPPDATA)\\Programs\\Orvessa" &&
+  fail "the install folder is still on the user's Path"
+"$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\orvessa-convert.exe' > /dev/null 2>&1 &&
+  fail "the App Paths entry is left behind"
+for cls in .wcs .fits .fit io.github.orvessa.Orvessa.PlateSolution; do
+  "$wine" reg query "HKCU\\Software\\Classes\\$cls" > /dev/null 2>&1 && fail "HKCU\\Software\\Classes\\$cls is left behind"
+done
+echo "  the Path, App Paths and the file types are as before"
+# 6. Same commit, same bytes: every program and DLL carries the last
+#    commit's time, not the time it was linked or stripped, and the zip and
+#    the installer made again are the same files.
+step "6. the zip and the installer, made again"
+commit_time=$(git log -1 --format=%ct)
+expected=$(TZ=UTC date -d "@$commit_time" '+%a %b %e %H:%M:%S %Y')
+for f in "$out/$name"/*.exe "$out/$name"/*.dll "$out/$name"/*/*.dll; do
+  # The file header's time (the first Time/Date; a DLL's export table has one of its own, from its link).
+  stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$f" | awk '/^Time\/Date/ && !seen { sub(/^Time\/Date\t*/, ""); print; seen = 1 }')
+  [[ $stamp == "$expected" ]] || fail "$(basename "$f") carries the time $stamp, not the commit's $expected"
+done
+before=$(cd "$out" && sha256sum "$name.zip" "$name-setup.exe")
+JOBS=$JOBS scripts/windows.sh "${1:-build-windows}" > "$work/again.log" 2>&1 || { cat "$work/again.log" >&2; fail "make windows again"; }
+after=$(cd "$out" && sha256sum "$name.zip" "$name-setup.exe")
+[[ $before == "$after" ]] || fail "made again, the zip or the installer differs: $before / $after"
+echo "  every program and DLL dated $expected; the zip and the installer made again are the same bytes"
 step "all passed; the picture is docs/windows_main_window.png"

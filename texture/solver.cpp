@@ -1,5 +1,6 @@
 #include "texture/solver.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <fitsio.h>
 #include <poll.h>
@@ -7,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -30,6 +32,8 @@ extern char** environ;
 
 namespace orvessa::texture {
 
+// The solver runs as a POSIX program: astrometry.net has no Windows build.
+#ifndef _WIN32
 namespace {
 
 namespace fs = std::filesystem;
@@ -389,6 +393,7 @@ std::string LinkName(const fs::path& picture) {
 }
 
 }  // namespace
+#endif  // _WIN32
 
 const char* SolverFaultName(SolverFault fault) {
   switch (fault) {
@@ -410,6 +415,17 @@ double ArcsecondsPerPixel(double focalLengthMm, double pixelSizeUm) {
   return 206.264806 * pixelSizeUm / focalLengthMm;
 }
 
+#ifdef _WIN32
+SolverResult SolvePicture(const std::string&, const SolveHints&, const SolverSetup&) {
+  // astrometry.net's solve-field is a POSIX program, with no build for
+  // Windows: solving is said to be unavailable, and nothing is written.
+  SolverResult result;
+  result.fault = SolverFault::kSolverMissing;
+  result.error = "solving a picture needs astrometry.net's solve-field, which does not run on Windows: solve the "
+                 "picture where it runs (Linux, or Debian under WSL) and give its .wcs to texture --wcs";
+  return result;
+}
+#else
 SolverResult SolvePicture(const std::string& path, const SolveHints& given, const SolverSetup& setup) {
   Say(setup, "reading the picture");
   std::string error;
@@ -538,5 +554,6 @@ SolverResult SolvePicture(const std::string& path, const SolveHints& given, cons
   result.wcsPath = wcsPath.string();
   return result;
 }
+#endif
 
 }  // namespace orvessa::texture

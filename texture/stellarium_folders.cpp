@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#if defined(_WIN32)
+#include "texture/stellarium_folders_windows.h"
+#endif
+
 namespace orvessa::texture {
 
 namespace {
@@ -51,7 +55,13 @@ std::vector<std::string> InstallationCandidates(const FolderEnvironment& environ
   return candidates;
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+std::optional<std::string> InstallationFromRegistry() {
+  std::string registered = RegisteredStellariumFolder();
+  if (registered.empty()) return std::nullopt;
+  return registered;
+}
+#else
 std::optional<std::string> InstallationFromRegistry() { return std::nullopt; }
 #endif
 

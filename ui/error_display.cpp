@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QMessageBox>
@@ -112,6 +115,39 @@ class FixedSizeAtShow : public QObject {
 };
 
 }  // namespace
+#ifdef Q_OS_WIN
+namespace {
+// Ctrl+C in a Windows message box copies its caption, text and buttons
+// between dashed lines; Qt's copy takes the label's text as shown, with the
+// direction marks that steer the display. This one copies the text as it
+// is read: the same lines without them.
+class PlainTextCopy : public QObject {
+ public:
+  PlainTextCopy(QMessageBox* box, QString text) : QObject(box), box_(box), text_(std::move(text)) {
+    box->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != box_ || event->type() != QEvent::KeyPress ||
+        !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+      return false;
+    }
+    const QString separator = QStringLiteral("---------------------------\n");
+    QString copied = separator + SpokenErrorText(box_->windowTitle()) + u'\n' + separator + text_ + u'\n' + separator;
+    if (auto* buttons = box_->findChild<QDialogButtonBox*>()) {
+      for (const QAbstractButton* button : buttons->buttons()) copied += button->text() + QStringLiteral("   ");
+    }
+    copied += u'\n' + separator;
+    QGuiApplication::clipboard()->setText(copied);
+    return true;
+  }
+
+ private:
+  QMessageBox* box_;
+  QString text_;
+};
+}  // namespace
+#endif
 
 void ShowErrorBox(const QString& caption, const QString& text) {
   // Owned by the active window, if any, so that it stays in front of it.
@@ -129,6 +165,9 @@ void ShowErrorBox(const QString& caption, const QString& text) {
   // box of fixed size, which QMessageBox makes it only after the centring.
   new FirstShowCentring(&box);
   new FixedSizeAtShow(&box);
+#ifdef Q_OS_WIN
+  new PlainTextCopy(&box, spoken);
+#endif
   SetUpSecondaryWindowHints(&box);
   box.setWindowModality(Qt::ApplicationModal);
   // The Instructions window stays on top of the other windows; the box,

@@ -46,10 +46,10 @@ void KeepOffTaskBar(QWindow* window);
 // Takes the window's icon off its caption; the window keeps its icon for Qt.
 void ShowNoIconInCaption(QWindow* window);
 
-// Moves the outer frame of `window` to `offset` (Qt's pixels) from the
-// outer frame of `anchor`, counted in the screen's pixels, after
-// QWindow::setFramePosition has placed it. False, and nothing done, where
-// setFramePosition places the frame exactly already (Windows) or the
+// Moves the outer frame of `window` to `offset` from the outer frame of
+// `anchor`, counted in the screen's pixels, after QWindow::setFramePosition
+// has placed it: under X the offset is Qt's pixels, scaled; on Windows it is
+// the screen's pixels as they are. False, and nothing done, where the
 // anchor's frame is not known.
 bool MoveFrameBeside(QWindow* window, QWindow* anchor, QPoint offset);
 

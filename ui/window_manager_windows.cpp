@@ -32,7 +32,20 @@ void ShowNoIconInCaption(QWindow* window) {
   SetWindowPos(handle, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-bool MoveFrameBeside(QWindow*, QWindow*, QPoint) { return false; }
+// setFramePosition counts in Qt's pixels, which at 150 % or 200 % are 1.5 or
+// 2 of the screen's: the offset, which the design gives in the screen's
+// pixels, would be 150 or 200 of them. The outer frames' corners as Windows
+// has them (GetWindowRect, in the screen's pixels for a per-monitor aware
+// program), the offset added unscaled.
+bool MoveFrameBeside(QWindow* window, QWindow* anchor, QPoint offset) {
+  if (window == nullptr || anchor == nullptr) return false;
+  const auto anchor_handle = reinterpret_cast<HWND>(anchor->winId());
+  RECT frame{};
+  if (!GetWindowRect(anchor_handle, &frame)) return false;
+  const auto handle = reinterpret_cast<HWND>(window->winId());
+  return SetWindowPos(handle, nullptr, frame.left + offset.x(), frame.top + offset.y(), 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+}
 
 bool RaisesOnlyNewWindows() { return false; }
 

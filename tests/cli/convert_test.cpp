@@ -312,6 +312,15 @@ TEST(ConvertInformation, HelpAndVersionGoToStandardOutput) {
       for (const char* command : {"\n  hms ", "\n  dms ", "\n  ra ", "\n  dec ", "\n  corner ", "\n  texture "}) {
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
       }
+      // Plate solutions only where the texture module is built in.
+#ifdef ORVESSA_HAVE_TEXTURE
+      constexpr bool kHasTexture = true;
+#else
+      constexpr bool kHasTexture = false;
+#endif
+      for (const char* texture_only : {"texture --wcs FILE", "\nTexture options:\n", "--into=FILE"}) {
+        EXPECT_EQ(run.out.find(texture_only) != std::string::npos, kHasTexture) << texture_only;
+      }
     } else {
       EXPECT_TRUE(run.out.starts_with(std::string("orvessa-convert (Orvessa) ") + ORVESSA_PROJECT_VERSION + "\n"))
           << run.out;

@@ -107,7 +107,18 @@ ProgramRun RunProgram(const std::string& path, const ProgramInput& input) {
   std::string commandLine = Quoted(path);
   for (const std::string& word : input.arguments) commandLine.append(" ").append(Quoted(word));
 
-  STARTUPINFOA startup{};
+  // The arguments are UTF-8: they go to CreateProcessW as UTF-16, whatever
+  // this test program's own ANSI code page (it has no UTF-8 manifest).
+  const auto wide = [](const std::string& utf8) {
+    std::wstring text(utf8.size() + 1, L'\0');
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+                                         static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+    return text;
+  };
+  const std::wstring widePath = wide(path);
+  std::wstring wideCommandLine = wide(commandLine);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in.handle();
@@ -118,8 +129,8 @@ ProgramRun RunProgram(const std::string& path, const ProgramInput& input) {
   // process that starts the next time; a program that cannot start at all
   // fails all three.
   for (int attempt = 1;; ++attempt) {
-    if (CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, environment.data(), nullptr,
-                       &startup, &process)) {
+    if (CreateProcessW(widePath.c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                       nullptr, &startup, &process)) {
       break;
     }
     if (attempt == 3) throw std::runtime_error("cannot start " + path + ": error " + std::to_string(GetLastError()));

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -70,7 +71,7 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 // astrometry.net solves a JPEG; -1 is that of a FITS image counted from the
 // bottom.
 std::vector<std::string> WcsCards(const HeaderCase& c) {
-  const double t = c.rotation * M_PI / 180.0;
+  const double t = c.rotation * std::numbers::pi / 180.0;
   const double sx = -c.scale * c.parity;
   const double sy = c.scale;
   std::vector<std::string> cards;
@@ -174,7 +175,7 @@ std::string WriteCase(const HeaderCase& c, const fs::path& folder, fs::path& pee
   }
   fitsfile* f = nullptr;
   int status = 0;
-  fits_create_diskfile(&f, path.c_str(), &status);
+  fits_create_diskfile(&f, path.string().c_str(), &status);
   long axes[2] = {c.width, c.height};
   if (c.container == Container::kSecondHdu) {
     // A first HDU without any WCS, as a camera's preview might be.
@@ -246,7 +247,7 @@ void ExpectCornersMatch(const PlateSolution& s, const std::vector<PeerCorner>& p
     const auto match = std::find_if(peer.begin(), peer.end(), [&](const PeerCorner& p) { return p.x == x && p.y == y; });
     ASSERT_NE(match, peer.end()) << "no peer corner at pixel " << x << ", " << y;
     double dra = std::remainder(corner.sky.ra - match->ra, 360.0);
-    EXPECT_LE(std::fabs(dra * std::cos(match->dec * M_PI / 180)), tolerance) << "RA at pixel " << x << ", " << y;
+    EXPECT_LE(std::fabs(dra * std::cos(match->dec * std::numbers::pi / 180)), tolerance) << "RA at pixel " << x << ", " << y;
     EXPECT_LE(std::fabs(corner.sky.dec - match->dec), tolerance) << "Dec at pixel " << x << ", " << y;
     EXPECT_GE(corner.sky.ra, 0.0);
     EXPECT_LT(corner.sky.ra, 360.0);
@@ -316,6 +317,11 @@ const HeaderCase kCases[] = {
 // One astropy run for the whole table (its start-up is most of the time),
 // a trace with each row's name.
 TEST(PeerCorners, EveryHeaderMatchesAstropy) {
+#ifdef _WIN32
+  // astropy is the build host's Python; under Wine the Windows build's
+  // entries are held against the Linux build's byte for byte instead.
+  GTEST_SKIP() << "the astropy peer runs on the build host only";
+#endif
   const fs::path folder = fs::temp_directory_path() / ("orvessa-plate-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   std::map<std::string, std::string> programFiles, peerTexts;
@@ -364,6 +370,11 @@ namespace {
 // header as cards without line ends): a FITS image's header, so its rows
 // count from the bottom.
 TEST(RealSolution, SpitzerIracSipMatchesAstropy) {
+#ifdef _WIN32
+  // astropy is the build host's Python; under Wine the Windows build's
+  // entries are held against the Linux build's byte for byte instead.
+  GTEST_SKIP() << "the astropy peer runs on the build host only";
+#endif
   const std::string path = std::string(ORVESSA_TEXTURE_DATA) + "/irac_sip.hdr";
   SolveOptions options;
   options.rows = RowOrder::kBottomUp;

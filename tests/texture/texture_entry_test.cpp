@@ -202,6 +202,11 @@ TEST_F(TexturesFileTest, AddsANewImageUrlAtTheEndAndMakesAMissingFile) {
 // A textures.json that is a link to the real one (kept elsewhere): the
 // real one is replaced, its mode kept, and the link stays a link.
 TEST_F(TexturesFileTest, ALinkKeepsPointingAtTheFileItNames) {
+#ifdef _WIN32
+  // MinGW's std::filesystem makes no symbolic links (and Windows lets only
+  // an administrator or a developer-mode user make them).
+  GTEST_SKIP() << "no symbolic links here";
+#endif
   fs::create_directories(In("real"));
   const std::string real = In("real/textures.json");
   Write(real, kUserFile);
