@@ -87,26 +87,33 @@ CornerOutcome CornerWithDegrees(std::span<const std::string_view, kCornerOperand
   if (!IsSign(o[3])) return {SignError(o[3])};
   // As the two panels would: right ascension first; a text that is not a
   // number ends the corner there. The numbers are kept beside the texts.
-  std::optional<double> raDegrees, decDegrees;
+  // Plain doubles with a flag each: GCC 12 for MinGW-w64 takes an optional
+  // set inside the lambdas for one read uninitialised (-Wmaybe-uninitialized).
+  double raDegrees = 0, decDegrees = 0;
+  bool haveRa = false, haveDec = false;
   Outcome ra = Convert(
       [&] {
-        raDegrees = HMSDegrees(o[0], o[1], o[2], options);
-        return DecimalResult(raDegrees, options);
+        const std::optional<double> degrees = HMSDegrees(o[0], o[1], o[2], options);
+        haveRa = degrees.has_value();
+        if (haveRa) raDegrees = *degrees;
+        return DecimalResult(degrees, options);
       },
       kHoursMinutesSeconds);
   if (ra.code == ExitCode::kNotANumber) return {std::move(ra)};
   Outcome dec = Convert(
       [&] {
-        decDegrees = DMSDegrees(o[3], o[4], o[5], o[6], options);
-        return DecimalResult(decDegrees, options);
+        const std::optional<double> degrees = DMSDegrees(o[3], o[4], o[5], o[6], options);
+        haveDec = degrees.has_value();
+        if (haveDec) decDegrees = *degrees;
+        return DecimalResult(degrees, options);
       },
       kDegreesMinutesSeconds);
   if (dec.code == ExitCode::kNotANumber) return {std::move(dec)};
   CornerOutcome corner{{Worse(ra.code, dec.code), StellariumString(ra.text, dec.text, options), ra.message}};
   if (!dec.message.empty()) corner.outcome.message += (corner.outcome.message.empty() ? "" : "; ") + dec.message;
-  if (raDegrees && decDegrees) {
-    corner.ra = *raDegrees;
-    corner.dec = *decDegrees;
+  if (haveRa && haveDec) {
+    corner.ra = raDegrees;
+    corner.dec = decDegrees;
   }
   return corner;
 }

@@ -1,46 +1,44 @@
 #include "cli/texture_child.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStringList>
+#include <QString>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/diagnostics.h"
 #include "process/child_end.h"
 #include "process/child_limits.h"
 #include "process/texture_tool_location.h"
 
+#ifdef _WIN32
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#endif
+
 namespace orvessa::cli {
 
 namespace {
+
 QString FromLocal(std::string_view text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
 
-// Qt 6.5 and later switch a process under a locale that is not UTF-8 (the
-// C locale of scripts and cron) to C.UTF-8 when the application object is
-// made, and say so on standard error. The converter reads no text through
-// Qt after this point, and the child takes the caller's own locale, so
-// that notice is no concern of the converter's users: it is passed over,
-// and every other message of Qt's goes on as before.
-QtMessageHandler g_previousHandler = nullptr;
-void PassOverLocaleNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QLatin1String("Detected locale \""))) return;
-  if (g_previousHandler) {
-    g_previousHandler(type, context, message);
-  } else {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-  }
-}
-}  // namespace
+#ifdef _WIN32
 
-ExitCode RunTextureChild(std::span<const std::string_view> arguments, std::string_view subject) {
-  // QProcess watches its child through the event dispatcher of an
-  // application object, which the other commands never need.
+// QProcess watches its child through the event dispatcher of an
+// application object, which the other commands never need.
+ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view subject) {
   static int argc = 1;
   static char name[] = "orvessa-convert";
   static char* argv[] = {name, nullptr};
-  g_previousHandler = qInstallMessageHandler(PassOverLocaleNotice);
   const QCoreApplication application(argc, argv);
-  qInstallMessageHandler(g_previousHandler);
 
   const QString tool = process::TextureToolPath(QCoreApplication::applicationDirPath());
   QStringList words;
@@ -67,6 +65,81 @@ ExitCode RunTextureChild(std::span<const std::string_view> arguments, std::strin
       break;
   }
   return static_cast<ExitCode>(end.code);
+}
+
+#else
+
+// The folder of the running program, as the kernel names it.
+QString ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? QString() : QString::fromStdString(self.parent_path().string());
+}
+
+// fork and exec, not QProcess: the converter needs no application object
+// for it (Qt 6.5 and later would switch a C locale to C.UTF-8 and say so on
+// standard error), and qemu-user, under which the Raspberry Pi builds run
+// their tests, does not emulate the clone flags that QProcess starts with.
+ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view subject) {
+  const QString tool = process::TextureToolPath(ProgramFolder());
+  const std::string path = tool.toLocal8Bit().toStdString();
+  std::vector<std::string> words{path};
+  for (const std::string_view word : arguments) words.emplace_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  // The child tells a failed exec through this pipe, which closes at a
+  // successful one.
+  int failure[2];
+  if (::pipe2(failure, O_CLOEXEC) != 0) {
+    Report(process::NotStartedLine(tool, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    return ExitCode::kUnavailable;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(failure[0]);
+    process::ApplyLimits(process::ChildLimits{});
+    ::execv(path.c_str(), argv.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(failure[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  ::close(failure[1]);
+  if (pid < 0) {
+    const int error = errno;
+    ::close(failure[0]);
+    Report(process::NotStartedLine(tool, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    return ExitCode::kUnavailable;
+  }
+  int execError = 0;
+  ssize_t got;
+  do {
+    got = ::read(failure[0], &execError, sizeof execError);
+  } while (got < 0 && errno == EINTR);
+  ::close(failure[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (got == static_cast<ssize_t>(sizeof execError)) {
+    Report(process::NotStartedLine(tool, QString::fromLocal8Bit(std::strerror(execError))).toStdString());
+    return ExitCode::kUnavailable;
+  }
+  if (WIFSIGNALED(status)) {
+    Report(process::StoppedLine(FromLocal(subject), WTERMSIG(status)).toStdString());
+    return ExitCode::kSoftware;
+  }
+  return static_cast<ExitCode>(WEXITSTATUS(status));
+}
+
+#endif
+
+}  // namespace
+
+ExitCode RunTextureChild(std::span<const std::string_view> arguments, std::string_view subject) {
+  return RunChild(arguments, subject);
 }
 
 }  // namespace orvessa::cli

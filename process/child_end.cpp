@@ -27,12 +27,14 @@ QString TimedOutLine(const QString& subject, int seconds) {
       .arg(seconds);
 }
 
-QString NotStartedLine(const QString& tool, const QProcess& process) {
+QString NotStartedLine(const QString& tool, const QString& reason) {
   const QFileInfo file(tool);
   const QString what = !file.exists()       ? QStringLiteral("is missing")
                        : !file.isExecutable() ? QStringLiteral("is not a program that can run")
-                                              : QStringLiteral("cannot start (%1)").arg(process.errorString());
+                                              : QStringLiteral("cannot start (%1)").arg(reason);
   return QStringLiteral("the texture job cannot run: %1 %2").arg(tool, what);
 }
+
+QString NotStartedLine(const QString& tool, const QProcess& process) { return NotStartedLine(tool, process.errorString()); }
 
 }  // namespace orvessa::process

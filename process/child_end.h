@@ -27,5 +27,7 @@ QString StoppedLine(const QString& subject, int code);
 QString TimedOutLine(const QString& subject, int seconds);
 // "the texture job cannot run: /usr/libexec/orvessa/orvessa-texture is missing"
 QString NotStartedLine(const QString& tool, const QProcess& process);
+// The same with the system's reason for a start that failed ("Permission denied").
+QString NotStartedLine(const QString& tool, const QString& reason);
 
 }  // namespace orvessa::process

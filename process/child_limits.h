@@ -22,4 +22,10 @@ struct ChildLimits {
 // file. Call before QProcess::start.
 void LimitChild(QProcess& process, const ChildLimits& limits);
 
+#ifndef _WIN32
+// The same for the calling process: for a child of fork() before exec.
+// Only system calls, so it is safe there.
+void ApplyLimits(const ChildLimits& limits);
+#endif
+
 }  // namespace orvessa::process

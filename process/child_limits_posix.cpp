@@ -24,20 +24,22 @@ constexpr bool kLimitAddressSpace = true;
 
 }  // namespace
 
+void ApplyLimits(const ChildLimits& limits) {
+  if (kLimitAddressSpace) {
+    const rlimit space{limits.addressSpaceBytes, limits.addressSpaceBytes};
+    setrlimit(RLIMIT_AS, &space);
+  }
+  // SIGXCPU at the soft limit, SIGKILL a little later if it is caught.
+  const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds) + 5};
+  setrlimit(RLIMIT_CPU, &cpu);
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+}
+
 void LimitChild(QProcess& process, const ChildLimits& limits) {
   // Runs in the child between fork and exec, where only system calls are
   // safe: setrlimit is one.
-  process.setChildProcessModifier([limits] {
-    if (kLimitAddressSpace) {
-      const rlimit space{limits.addressSpaceBytes, limits.addressSpaceBytes};
-      setrlimit(RLIMIT_AS, &space);
-    }
-    // SIGXCPU at the soft limit, SIGKILL a little later if it is caught.
-    const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds) + 5};
-    setrlimit(RLIMIT_CPU, &cpu);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-  });
+  process.setChildProcessModifier([limits] { ApplyLimits(limits); });
 }
 
 }  // namespace orvessa::process

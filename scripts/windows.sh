@@ -42,7 +42,8 @@ deploy=$out/$name
 rm -rf "$deploy" "$out/$name.zip" "$out/$name-setup.exe"
 mkdir -p "$deploy/platforms" "$deploy/styles" "$deploy/imageformats"
 
-# Only what runs: the two programs and the texture job's own, the three Qt libraries, the windows
+# Only what runs: the two programs and the texture job's own, the three
+# Qt libraries, the windows
 # platform plugin, the Windows style and the JPEG reader (a picture's size;
 # PNG is Qt Gui's own), wcslib's DLL, and the MinGW runtime that Qt's
 # libraries are linked against (libstdc++, libgcc's unwinder, winpthreads),

@@ -53,8 +53,10 @@ void SetBlackPoint(QImage& image, int black) {
 std::string PictureCopyPath(const std::string& path, const PictureCopyOptions& options) {
   const fs::path original(path);
   std::string stem = original.stem().string();
-  if (options.maxSide) stem += "-" + std::to_string(*options.maxSide) + "px";
-  if (options.blackPoint) stem += "-black" + std::to_string(*options.blackPoint);
+  // Appended piece by piece: GCC 12 for MinGW-w64 warns falsely (-Wrestrict)
+  // on a literal added to a string.
+  if (options.maxSide) stem.append("-").append(std::to_string(*options.maxSide)).append("px");
+  if (options.blackPoint) stem.append("-black").append(std::to_string(*options.blackPoint));
   return (original.parent_path() / (stem + original.extension().string())).string();
 }
 

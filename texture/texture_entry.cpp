@@ -32,7 +32,12 @@ std::string Number(double v) { return FormatWhole(v, kJsonNumbers); }
 
 // "[ra, dec]" with four decimals and "." by the corner string's rule.
 std::string Corner(const SkyPoint& p) {
-  return "[" + StellariumString(FormatFixed4(p.ra, kJsonNumbers), FormatFixed4(p.dec, kJsonNumbers), kJsonNumbers) + "]";
+  // Appended piece by piece: GCC 12 for MinGW-w64 warns falsely (-Wrestrict)
+  // on a literal added to a string.
+  std::string corner = "[";
+  corner.append(StellariumString(FormatFixed4(p.ra, kJsonNumbers), FormatFixed4(p.dec, kJsonNumbers), kJsonNumbers));
+  corner.append("]");
+  return corner;
 }
 
 // A texture coordinate of a mesh, nine significant digits (a thousandth of
