@@ -270,7 +270,11 @@ TEST(NumericConversions, WriteThePartsAsThePanelsDo) {
 
 std::string Degrees(const std::optional<double>& d) {
   if (!d) return "range failure";
-  return (std::signbit(*d) ? "-" : "") + FormatWhole(std::fabs(*d));
+  // Appended: GCC 12 for MinGW-w64 warns falsely (-Wrestrict) on a literal
+  // added to a string.
+  std::string text = std::signbit(*d) ? "-" : "";
+  text.append(FormatWhole(std::fabs(*d)));
+  return text;
 }
 
 // Rows whose degrees are exact in binary, so that the double itself is

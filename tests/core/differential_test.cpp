@@ -200,7 +200,8 @@ TEST_F(Differential, ParseNumberShortTextsInBulk) {
         if (d == integerDigits) text += separator;
         text += static_cast<char>('0' + pick.Pick(0, 9));
       }
-      if (pick.Pick(0, 3) == 0) text += "e" + std::to_string(pick.Pick(-30, 30));
+      // Appended: GCC 12 for MinGW-w64 warns falsely (-Wrestrict) on "e" + string.
+      if (pick.Pick(0, 3) == 0) text.append("e").append(std::to_string(pick.Pick(-30, 30)));
     } else {
       // The midpoint of a double and the next one up, printed with up to 19
       // significant digits: within a few units of the extended format's
@@ -226,7 +227,7 @@ TEST_F(Differential, ParseNumberShortTextsInBulk) {
     text.assign(static_cast<std::size_t>(pick.Pick(4900, 4960)), '9');
     for (char& c : text) c = pick.Pick(0, 9) == 0 ? static_cast<char>('0' + pick.Pick(0, 9)) : c;
     text.insert(static_cast<std::size_t>(pick.Pick(0, 4900)), 1, '.');
-    text += "e" + std::to_string(pick.Pick(-4999, 0));
+    text.append("e").append(std::to_string(pick.Pick(-4999, 0)));
     ASSERT_EQ(Number(product_, text, '.'), Number(*reference_, text, '.')) << "'" << text.substr(0, 40) << "...'";
   }
 }

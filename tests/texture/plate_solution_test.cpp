@@ -670,6 +670,7 @@ TEST(SipCards, OnlyWholePowersAreTerms) {
   }
 }
 
+#ifndef _WIN32
 // Only a regular file is read: a FIFO without a writer would block, a
 // device never end.
 TEST(SolutionFile, OnlyRegularFilesAreRead) {
@@ -686,6 +687,7 @@ TEST(SolutionFile, OnlyRegularFilesAreRead) {
   }
   fs::remove_all(folder);
 }
+#endif
 
 }  // namespace
 }  // namespace orvessa::texture

@@ -181,6 +181,7 @@ TEST_F(TextureFilesTest, FaultsNameTheFileAndWriteNothing) {
   EXPECT_FALSE(fs::exists(In("textures.json.bak")));
 }
 
+#ifndef _WIN32
 // "--wcs -" reads standard input, FITS or text; a FIFO or a device given
 // by name is refused at once (a FIFO without a writer would block).
 TEST_F(TextureFilesTest, StandardInputAndFilesThatAreNone) {
@@ -198,6 +199,7 @@ TEST_F(TextureFilesTest, StandardInputAndFilesThatAreNone) {
     EXPECT_EQ(run.code, kInputOutput);
   }
 }
+#endif
 
 // Without --image, the picture beside the solution with its name: its
 // size checked (a scaled one noted), its path the imageUrl.
@@ -244,6 +246,19 @@ TEST_F(TextureFilesTest, IntoAFileTwiceReplacesTheEntry) {
   EXPECT_EQ(Json::parse(Read(In("textures.json.bak")))["subTiles"][1]["shortName"], "first");
 }
 
+// An environment variable for the programs this test starts; "" removes it.
+void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty()) {
+    ::unsetenv(name);
+  } else {
+    ::setenv(name, value.c_str(), 1);
+  }
+#endif
+}
+
 // Stellarium's folders, made up here: an installation with a file of its
 // own and one picture, and the user's folder (STEL_USERDIR) beside it.
 class StellariumFoldersTest : public TempFolderTest {
@@ -253,13 +268,13 @@ class StellariumFoldersTest : public TempFolderTest {
     fs::create_directories(folder_ / "share/nebulae/default");
     Write(In("share/nebulae/default/textures.json"), kInstalled);
     Write(In("share/nebulae/default/m1.png"), "Stellarium's M1");
-    ::setenv("STEL_USERDIR", In("user").c_str(), 1);
+    SetVariable("STEL_USERDIR", In("user"));
     QImage picture(256, 256, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString(In("my m42.png"))));
   }
   void TearDown() override {
-    ::unsetenv("STEL_USERDIR");
+    SetVariable("STEL_USERDIR", "");
     EXPECT_EQ(Read(In("share/nebulae/default/textures.json")), kInstalled);  // never touched
     EXPECT_EQ(Read(In("share/nebulae/default/m1.png")), "Stellarium's M1");
     TempFolderTest::TearDown();

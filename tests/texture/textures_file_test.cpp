@@ -198,6 +198,7 @@ TEST_F(FileStoreTest, AReadOnlyFileIsRefusedAndNothingChanges) {
   EXPECT_EQ(Others(), std::set<std::string>{});
 }
 
+#ifndef _WIN32
 TEST_F(FileStoreTest, ADanglingLinkIsFollowedAndStaysALink) {
   fs::create_directories(In("elsewhere"));
   fs::create_symlink("elsewhere/mine.json", path_);
@@ -208,7 +209,9 @@ TEST_F(FileStoreTest, ADanglingLinkIsFollowedAndStaysALink) {
   EXPECT_EQ(fs::read_symlink(path_), "elsewhere/mine.json");
   EXPECT_TRUE(ReadTextures(Read(In("elsewhere/mine.json"))).tiles.at(0).imageUrl == "a.png");
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(FileStoreTest, WhatIsNoRegularFileIsRefusedAndNeverRead) {
   ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);  // no writer: reading it would block for ever
   std::string bytes;
@@ -226,6 +229,7 @@ TEST_F(FileStoreTest, WhatIsNoRegularFileIsRefusedAndNeverRead) {
   EXPECT_EQ(ReadRegularFile(In("big.json"), 1001, bytes).error, FileError::None);
   EXPECT_EQ(bytes.size(), 1001u);
 }
+#endif
 
 // Writers at once, each with a picture of its own: every entry is there at
 // the end, as each one waits for the lock and reads what the one before
@@ -279,6 +283,7 @@ TEST_F(FileStoreTest, AKilledWritersTemporariesAreRemovedByTheNext) {
   EXPECT_EQ(Others(), (std::set<std::string>{".other.json.orvessa-Ab12Cd", "textures.json.backup"}));
 }
 
+#ifndef _WIN32
 // Run by root on a user's file: the new file and its .bak stay the user's.
 TEST_F(FileStoreTest, TheOwnerIsKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
@@ -294,6 +299,7 @@ TEST_F(FileStoreTest, TheOwnerIsKept) {
     EXPECT_EQ(info.st_mode & 07777, 0640u) << file;
   }
 }
+#endif
 
 TEST_F(FileStoreTest, ACopyNeverReplacesAFile) {
   Write(In("picture.png"), "picture");
