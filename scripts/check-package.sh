@@ -39,6 +39,7 @@ done
 # The programs: the package's executables under bin/ and libexec/. readelf
 # reads any architecture's ELF, so a cross-built package is checked alike.
 mapfile -t programs < <(find "$tree/usr/bin" "$tree/usr/libexec" -type f -perm -u+x 2> /dev/null | LC_ALL=C sort)
+fortified=() unfortified=()
 [[ ${#programs[@]} -gt 0 ]] || report programs "no program in the package"
 for program in "${programs[@]}"; do
   name=${program#"$tree"}
@@ -46,12 +47,26 @@ for program in "${programs[@]}"; do
   dynamic=$(readelf --wide --dynamic "$program")
   # -fstack-protector-strong: the functions it guards call __stack_chk_fail.
   grep -q ' __stack_chk_fail' <<< "$symbols" || report "$name" "built without the stack protector"
-  # _FORTIFY_SOURCE: the checked forms of the C library's functions.
-  grep -qE ' __[a-z0-9_]+_chk(@|$)' <<< "$symbols" || report "$name" "built without _FORTIFY_SOURCE"
+  # _FORTIFY_SOURCE: the checked forms of the C library's functions. A
+  # program whose calls all have sizes known when it is compiled keeps none
+  # (the converter, since it starts the texture job with fork and exec); the
+  # flags are the same for the whole build, so one program with them shows
+  # that they were used.
+  if grep -qE ' __[a-z0-9_]+_chk(@|$)' <<< "$symbols"; then
+    fortified+=("$name")
+  else
+    unfortified+=("$name")
+  fi
   grep -qE 'Type: +DYN|^ *Type: +DYN' < <(readelf --file-header "$program") || report "$name" "not a position-independent executable"
   grep -q 'BIND_NOW' <<< "$dynamic" || report "$name" "linked without -z now"
   readelf --wide --program-headers "$program" | grep -q GNU_RELRO || report "$name" "linked without -z relro"
 done
+
+if [[ ${#fortified[@]} -eq 0 ]]; then
+  report _FORTIFY_SOURCE "no program of the package is built with it"
+elif [[ ${#unfortified[@]} -gt 0 ]]; then
+  echo "check-package: no checked C library call, so no trace of _FORTIFY_SOURCE, in: ${unfortified[*]} (it is in ${fortified[*]})"
+fi
 
 # The texture module: the texture helper, or (until the helper program
 # lands) a converter that links the module's libraries itself.
