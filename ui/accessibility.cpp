@@ -185,7 +185,7 @@ void AnnounceChange(QLabel* label) {
   // when the focus comes back, and the change is spoken as it happens.
   // Qt's own notice of it is held back: Qt 6.4 sends it without the text.
   Describe(focus, news);
-  TellDescriptionChanged(focus);
+  TellNewDescription(focus);
 }
 
 void Describe(QWidget* widget, const QString& description) {

@@ -6,7 +6,7 @@
 namespace orvessa {
 
 // UI Automation reads the new description from the control itself.
-void TellDescriptionChanged(QWidget* widget) {
+void TellNewDescription(QWidget* widget) {
   QAccessibleEvent change(widget, QAccessible::DescriptionChanged);
   QAccessible::updateAccessibility(&change);
 }

@@ -3,6 +3,10 @@ one utterance a line, as it is given, instead of a synthesiser: the screen
 reader test (screen_reader_session.sh) reads the file. Orca loads it by its
 module name (the speechServerFactory setting, with this folder on
 PYTHONPATH); the file is $ORVESSA_SPEECH_LOG.
+Orca 43 (Debian 12) calls a server's methods by camelCase names, Orca 48
+(Debian 13) several of them by snake_case ones (get_speech_server, get_info,
+speak_character, speak_key_event, say_all): the server answers to both, as
+one method each, so that either Orca hears the same speech.
 """
 import os
 
@@ -28,10 +32,10 @@ class SpeechServer(speechserver.SpeechServer):
 
     @staticmethod
     def getSpeechServers():
-        return [SpeechServer.getSpeechServer()]
+        return [SpeechServer.get_speech_server()]
 
     @staticmethod
-    def getSpeechServer(info=None):
+    def get_speech_server(info=None):
         if SpeechServer._server is None:
             SpeechServer._server = SpeechServer()
         return SpeechServer._server
@@ -40,7 +44,7 @@ class SpeechServer(speechserver.SpeechServer):
     def shutdownActiveServers():
         pass
 
-    def getInfo(self):
+    def get_info(self):
         return [self.getFactoryName(), "log"]
 
     def getVoiceFamilies(self):
@@ -50,12 +54,20 @@ class SpeechServer(speechserver.SpeechServer):
         if text:
             _say(text)
 
-    def speakCharacter(self, character, acss=None):
+    def speak_character(self, character, acss=None):
         _say(character)
 
-    def speakKeyEvent(self, event, acss=None):
-        _say(event.getKeyName() if hasattr(event, "getKeyName") else event)
+    def speak_key_event(self, event, acss=None):
+        name = getattr(event, "get_key_name", None) or getattr(event, "getKeyName", None)
+        _say(name() if name else event)
 
-    def sayAll(self, utteranceIterator, progressCallback):
-        for context, _ in utteranceIterator:
+    def say_all(self, utterance_iterator, progress_callback):
+        for context, _ in utterance_iterator:
             _say(context.utterance)
+
+    # Orca 43's names for the same methods.
+    getSpeechServer = get_speech_server
+    getInfo = get_info
+    speakCharacter = speak_character
+    speakKeyEvent = speak_key_event
+    sayAll = say_all

@@ -10,7 +10,9 @@ program's dbus session.
   read_accessibility_tree.py centre NAME    prints the screen centre "x y" of the control NAME
   read_accessibility_tree.py announce NAME TEXT
                                             prints "listening", then waits for the focused
-                                            control NAME to be described anew as TEXT
+                                            control NAME to be described anew as TEXT and
+                                            told so (a description change; on Qt 6.8 and
+                                            later an announcement of TEXT)
 
 Exits 1 with a line naming the first thing that is wrong.
 """
@@ -197,7 +199,9 @@ def check_alert(text):
 def check_announce(name, text):
     """Waits, after "listening", for the control named name to be described
     anew as text while it has the focus, as a screen reader hears it; a
-    focused push button must not claim to be the default one."""
+    focused push button must not claim to be the default one. The telling
+    is the description's change, or an announcement of the text from the
+    control (the program's way on Qt 6.8 and later)."""
     the_app()
     loop = GLib.MainLoop()
     heard = []
@@ -206,12 +210,15 @@ def check_announce(name, text):
         source = event.source
         if source is None or source.get_name() != name or source.get_description() != text:
             return
+        if event.type.startswith("object:announcement") and event.any_data != text:
+            return
         states = source.get_state_set()
         heard.append((states.contains(Atspi.StateType.FOCUSED), states.contains(Atspi.StateType.IS_DEFAULT)))
         loop.quit()
 
     listener = Atspi.EventListener.new(on_description)
     listener.register("object:property-change:accessible-description")
+    listener.register("object:announcement")
     GLib.timeout_add_seconds(20, loop.quit)
     print("listening", flush=True)
     loop.run()

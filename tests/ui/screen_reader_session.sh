@@ -61,6 +61,11 @@ xdotool windowactivate --sync "$(visible Orvessa)"
 wait_for 300 said_after 0 "Hours text." || fail "Orca did not read the main window; it said:
 $(last_words)"
 
+# Orca says a control's role in AT-SPI's words, and AT-SPI's word for a
+# push button changed: "push button" on Debian 12, "button" on Debian 13.
+button=$(/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi; print(Atspi.role_get_name(Atspi.Role.PUSH_BUTTON))')
+
 # One step: press KEYS, then hear EXPECTED (within 20 s); the news once:
 # the count is taken when the next step's focus is heard, so every
 # utterance in between has been logged.
@@ -89,14 +94,14 @@ hear() { step "$1" "$2"; news=$2; }
 # Each row: keys, then what Orca must say after them. The results follow
 # the conversion rules: 8h 13m 49s = 123.454166...°, four decimals; 25 hours
 # is beyond 24; 45° 30' 0" with the sign "-" is -45.5°.
-step "8 Tab 1 3 Tab 4 9 Tab" "Result, H M S to Decimal push button."
+step "8 Tab 1 3 Tab 4 9 Tab" "Result, H M S to Decimal $button."
 hear Return "H M S to Decimal result: 123.4542"
 step "shift+Tab shift+Tab shift+Tab" "Hours text."
-step "2 5 Tab Tab Tab" "Result, H M S to Decimal push button."
+step "2 5 Tab Tab Tab" "Result, H M S to Decimal $button."
 hear Return "H M S to Decimal result: Error"
-step Tab "Toggle Sign push button."
+step Tab "Toggle Sign $button."
 hear Return "Declination sign: -"
-step "Tab 4 5 Tab 3 0 Tab 0 Tab" "Result, D M S to Decimal push button."
+step "Tab 4 5 Tab 3 0 Tab 0 Tab" "Result, D M S to Decimal $button."
 hear Return "D M S to Decimal result: -45.5000"
 # The same result again is news again: the user pressed for it.
 hear Return "D M S to Decimal result: -45.5000"
@@ -105,7 +110,7 @@ step "shift+Tab" "Arcseconds text."
 # The About box: each of its lines once, with the box or with its OK.
 before=$(said_count)
 keys alt+a
-wait_for 200 said_after "$before" "OK push button." || fail "Alt+A: Orca did not reach the About box's OK; it said:
+wait_for 200 said_after "$before" "OK $button." || fail "Alt+A: Orca did not reach the About box's OK; it said:
 $(last_words)"
 keys Return
 wait_for 200 said_after "$before" "Orvessa frame." || fail "Enter did not close the About box; Orca said:

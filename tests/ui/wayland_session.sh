@@ -175,7 +175,11 @@ for run in "x11_app|x11-lost|orvessa: lost the connection to display $x11_displa
   wait_for 100 ended "$pid" || fail "$log: the program did not end within 10 s of the compositor"
   status=0
   wait "$pid" || status=$?
-  ((status == 1)) && [[ $(cat "$work/$log.log") == "$want" ]] ||
+  # Each wtype's keyboard goes away when it ends, and the seat is left
+  # without one: sway 1.10 then tells its clients "no keymap", and Qt 6.8
+  # logs that line (as on a desktop whose last keyboard is unplugged). It
+  # is the test's own doing; any other line still fails.
+  ((status == 1)) && [[ $(grep -vxF "qt.qpa.wayland: unknown keymap format: 0" "$work/$log.log") == "$want" ]] ||
     fail "$log: exit code $status (want 1) after the compositor ended; want exactly '$want'"
 done
 echo "$name: passed"
