@@ -5,7 +5,8 @@
 # started by run_orca.py, so that sessions side by side do not stop it). After each
 # Enter on a Result button or Toggle Sign, Orca must say the new result,
 # "Error" or sign, once, before the next key; then the About box, whose
-# text it must say once.
+# text it must say once (Orca 48 reads it again after a detour of its own:
+# see there).
 # Usage: screen_reader_session.sh PROGRAM
 set -euo pipefail
 
@@ -113,12 +114,22 @@ keys alt+a
 wait_for 200 said_after "$before" "OK $button." || fail "Alt+A: Orca did not reach the About box's OK; it said:
 $(last_words)"
 keys Return
-wait_for 200 said_after "$before" "Orvessa frame." || fail "Enter did not close the About box; Orca said:
+# Orca 43 says "Orvessa frame.", Orca 48 "Orvessa frame".
+said_after_either() { said_after "$1" "$2." || said_after "$1" "$2"; }
+wait_for 200 said_after_either "$before" "Orvessa frame" || fail "Enter did not close the About box; Orca said:
 $(last_words)"
-# The name and version, and the two lines on the distribution.
+# The name and version, and the two lines on the distribution: once. Orca
+# 48 handles its events by priority: the focus of the menu item that Alt+A
+# left comes after the box's own, and when the focus then reaches OK it
+# reads the box a second time; that second reading is Orca's own order,
+# not the program's (which Orca 43, handling events as they come, shows by
+# reading each line once), so there each line is heard once or twice.
+orca_major=$(orca --version 2> /dev/null | grep -oE '[0-9]+' | head -n 1)
+most=1
+((${orca_major:-0} >= 48)) && most=2
 for line in "Orvessa, Version" "Freeware: it may be copied"; do
   times=$(spoken | tail -n +$((before + 1)) | grep -cF -- "$line" || true)
-  ((times == 1)) || fail "Orca read '$line' of the About box $times times:
+  ((times >= 1 && times <= most)) || fail "Orca read '$line' of the About box $times times:
 $(spoken | tail -n +$((before + 1)) | sed 's/^/    /')"
 done
 echo "screen_reader_session: passed"
