@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace orvessa::texture {
 
@@ -307,10 +308,15 @@ void RemoveStaleTemporaries(const std::string& path) {
   const std::string prefix = TemporaryPrefix(target);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
+  // The names first, the removals after: a folder changed while it is read
+  // may skip names (seen on a 32-bit program under qemu-user).
+  std::vector<std::string> stale;
   while (const dirent* item = ::readdir(dir)) {
     const std::string_view name = item->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const std::string full = folder + "/" + std::string(name);
+    if (name.starts_with(prefix)) stale.push_back(folder + "/" + std::string(name));
+  }
+  ::closedir(dir);
+  for (const std::string& full : stale) {
     struct stat info {};
     // Only regular files of this user's (or any, for root).
     if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -318,7 +324,6 @@ void RemoveStaleTemporaries(const std::string& path) {
       ::unlink(full.c_str());
     }
   }
-  ::closedir(dir);
 }
 
 FileStatus CopyNewFile(const std::string& source, const std::string& target) {
