@@ -81,11 +81,21 @@ QStringList SolveWindow::SolveArguments(const QString& picture, const Hints& hin
     if (!radius) return {};
     arguments << QStringLiteral("--radius") << Written(*radius);
   }
+  if (hints.maxSide > 0) arguments << QStringLiteral("--max-side") << QString::number(hints.maxSide);
+  if (!hints.blackPoint.trimmed().isEmpty()) {
+    // A level of the picture's 0-255; 255 would leave nothing but black.
+    const std::optional<double> level = Number(hints.blackPoint);
+    if (!level || *level != std::floor(*level) || *level < 0 || *level > 254) {
+      *error = tr("The black point '%1' is no whole number from 0 to 254.").arg(hints.blackPoint);
+      return {};
+    }
+    arguments << QStringLiteral("--black-point") << QString::number(static_cast<int>(*level));
+  }
   return arguments;
 }
 
 SolveWindow::SolveWindow(QWidget* parent) : QWidget(parent) {
-  SetUpDialogFrame(this, "Solveform", tr("Solve picture"), QSize(420, 250), false);
+  SetUpDialogFrame(this, "Solveform", tr("Solve picture"), QSize(420, 306), false);
   auto* layout = new QVBoxLayout(this);
   picture_label_ = new QLabel(this);
   picture_label_->setWordWrap(true);
@@ -109,6 +119,16 @@ SolveWindow::SolveWindow(QWidget* parent) : QWidget(parent) {
   form->addRow(tr("Near RA, degrees:"), near_ra_);
   form->addRow(tr("Near DEC, degrees:"), near_dec_);
   form->addRow(tr("Radius, degrees:"), radius_);
+  // The copy that the entry names instead of the picture, when either is set.
+  max_side_ = new QComboBox(this);
+  max_side_->setObjectName(QStringLiteral("MaxSide"));
+  max_side_->addItem(tr("As it is"), 0);
+  for (int side : kMaxSides) max_side_->addItem(tr("%1 pixels").arg(side), side);
+  black_point_ = new QLineEdit(this);
+  black_point_->setObjectName(QStringLiteral("BlackPoint"));
+  black_point_->setPlaceholderText(tr("none, or 0 to 254"));
+  form->addRow(tr("Largest side:"), max_side_);
+  form->addRow(tr("Black point:"), black_point_);
   layout->addLayout(form);
   elapsed_ = new QLabel(this);
   elapsed_->setObjectName(QStringLiteral("Elapsed"));
@@ -131,6 +151,8 @@ SolveWindow::SolveWindow(QWidget* parent) : QWidget(parent) {
   near_ra_->setAccessibleName(tr("Right ascension near the centre, degrees"));
   near_dec_->setAccessibleName(tr("Declination near the centre, degrees"));
   radius_->setAccessibleName(tr("Search radius, degrees"));
+  max_side_->setAccessibleName(tr("Largest side of the picture for Stellarium"));
+  black_point_->setAccessibleName(tr("Black point, the level up to which the picture is made black"));
 
   job_ = new TextureJob(this);
   job_->SetWallSeconds(kWallSeconds);
@@ -171,6 +193,8 @@ void SolveWindow::SolveClick() {
   hints.nearRa = near_ra_->text();
   hints.nearDec = near_dec_->text();
   hints.radius = radius_->text();
+  hints.maxSide = max_side_->currentData().toInt();
+  hints.blackPoint = black_point_->text();
   QString error;
   const QStringList arguments = SolveArguments(picture_, hints, &error);
   if (arguments.isEmpty()) {

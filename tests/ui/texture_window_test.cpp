@@ -5,6 +5,7 @@
 // Tab cycle, Enter and Escape, and what a screen reader hears.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -542,8 +544,9 @@ class TextureWindowTest : public WindowsTestCase {
     QVERIFY(Gone(running));
   }
 
-  // The Solve window's hints become the helper's options, numbers with "."
-  // whatever the locale; a hint that is no number or out of range is refused.
+  // The Solve window's hints and the copy's largest side and black point
+  // become the helper's options, numbers with "." whatever the locale; a
+  // hint that is no number or out of range is refused.
   void solveArguments_data() {
     using Kind = SolveWindow::Hints::Kind;
     QTest::addColumn<int>("kind");
@@ -551,27 +554,47 @@ class TextureWindowTest : public WindowsTestCase {
     QTest::addColumn<QStringList>("near");  // RA, DEC, radius
     QTest::addColumn<QStringList>("options");  // after --solve PICTURE; empty: refused
     QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("maxSide");  // 0: the picture as it is
+    QTest::addColumn<QString>("blackPoint");
     const QStringList none{QString(), QString(), QString()};
-    QTest::newRow("no hints") << int(Kind::kNone) << "" << none << QStringList() << "";
+    QTest::newRow("no hints") << int(Kind::kNone) << "" << none << QStringList() << "" << 0 << "";
     QTest::newRow("field width") << int(Kind::kFieldWidth) << "1.5" << none
-                                 << QStringList{"--field-width", "1.5"} << "";
-    QTest::newRow("scale") << int(Kind::kScale) << " 2.05 " << none << QStringList{"--scale", "2.05"} << "";
+                                 << QStringList{"--field-width", "1.5"} << "" << 0 << "";
+    QTest::newRow("scale") << int(Kind::kScale) << " 2.05 " << none << QStringList{"--scale", "2.05"} << "" << 0 << "";
     QTest::newRow("near without radius") << int(Kind::kNone) << "" << QStringList{"83.8", "-5.4", ""}
-                                         << QStringList{"--near", "83.8", "-5.4"} << "";
+                                         << QStringList{"--near", "83.8", "-5.4"} << "" << 0 << "";
     QTest::newRow("near with radius") << int(Kind::kFieldWidth) << "2" << QStringList{"0", "90", "10"}
-                                      << QStringList{"--field-width", "2", "--near", "0", "90", "--radius", "10"} << "";
+                                      << QStringList{"--field-width", "2", "--near", "0", "90", "--radius", "10"} << "" << 0 << "";
     QTest::newRow("width not a number") << int(Kind::kFieldWidth) << "abc" << none << QStringList()
-                                        << "The field width 'abc' is not a number.";
+                                        << "The field width 'abc' is not a number." << 0 << "";
     QTest::newRow("width zero") << int(Kind::kFieldWidth) << "0" << none << QStringList()
-                                << "The field width is more than 0 and at most 180 degrees.";
+                                << "The field width is more than 0 and at most 180 degrees." << 0 << "";
     QTest::newRow("scale negative") << int(Kind::kScale) << "-1" << none << QStringList()
-                                    << "The scale '-1' is no number of arcseconds a pixel above 0.";
+                                    << "The scale '-1' is no number of arcseconds a pixel above 0." << 0 << "";
     QTest::newRow("declination past the pole") << int(Kind::kNone) << "" << QStringList{"10", "90.5", ""}
-                                               << QStringList() << "The declination near the centre lies between -90 and 90 degrees.";
+                                               << QStringList() << "The declination near the centre lies between -90 and 90 degrees." << 0 << "";
     QTest::newRow("right ascension past 360") << int(Kind::kNone) << "" << QStringList{"360.5", "0", ""} << QStringList()
-                                         << "The right ascension near the centre lies between 0 and 360 degrees.";
+                                         << "The right ascension near the centre lies between 0 and 360 degrees." << 0 << "";
     QTest::newRow("radius alone") << int(Kind::kNone) << "" << QStringList{"", "", "5"} << QStringList()
-                                  << "A radius needs the place near the centre.";
+                                  << "A radius needs the place near the centre." << 0 << "";
+    // The copy for Stellarium: whole levels 0 to 254 of the picture's 255.
+    QTest::newRow("largest side") << int(Kind::kNone) << "" << none << QStringList{"--max-side", "2048"} << ""
+                                  << 2048 << "";
+    QTest::newRow("black point zero") << int(Kind::kNone) << "" << none << QStringList{"--black-point", "0"} << ""
+                                      << 0 << " 0 ";
+    QTest::newRow("black point highest, with a side and hints")
+        << int(Kind::kScale) << "1.2" << QStringList{"83.8", "-5.4", "3"}
+        << QStringList{"--scale", "1.2", "--near", "83.8", "-5.4", "--radius", "3", "--max-side", "1024",
+                       "--black-point", "254"}
+        << "" << 1024 << "254";
+    QTest::newRow("black point white") << int(Kind::kNone) << "" << none << QStringList()
+                                       << "The black point '255' is no whole number from 0 to 254." << 0 << "255";
+    QTest::newRow("black point negative") << int(Kind::kNone) << "" << none << QStringList()
+                                          << "The black point '-1' is no whole number from 0 to 254." << 4096 << "-1";
+    QTest::newRow("black point a fraction") << int(Kind::kNone) << "" << none << QStringList()
+                                            << "The black point '40.5' is no whole number from 0 to 254." << 0 << "40.5";
+    QTest::newRow("black point not a number") << int(Kind::kNone) << "" << none << QStringList()
+                                              << "The black point 'dark' is no whole number from 0 to 254." << 0 << "dark";
   }
   void solveArguments() {
     QFETCH(int, kind);
@@ -579,8 +602,11 @@ class TextureWindowTest : public WindowsTestCase {
     QFETCH(QStringList, near);
     QFETCH(QStringList, options);
     QFETCH(QString, error);
+    QFETCH(int, maxSide);
+    QFETCH(QString, blackPoint);
     const QString picture = folder_.filePath(QStringLiteral("s.png"));
-    const SolveWindow::Hints hints{static_cast<SolveWindow::Hints::Kind>(kind), value, near[0], near[1], near[2]};
+    const SolveWindow::Hints hints{static_cast<SolveWindow::Hints::Kind>(kind), value, near[0], near[1], near[2],
+                                   maxSide, blackPoint};
     QString refused;
     const QStringList arguments = SolveWindow::SolveArguments(picture, hints, &refused);
     if (!error.isEmpty()) {
@@ -589,6 +615,40 @@ class TextureWindowTest : public WindowsTestCase {
     } else {
       QCOMPARE(arguments, QStringList({QStringLiteral("--solve"), picture}) + options);
     }
+  }
+
+  // The copy's two controls come after the hints in the Tab cycle, before
+  // Solve, with names a screen reader speaks, inside the window; the
+  // largest side offers the picture as it is first, then 4096 to 1024.
+  void solveCopyControls() {
+    const QString picture = Picture(QStringLiteral("copy.png"));
+    QVERIFY(windows_->ShowMain());
+    std::unique_ptr<QMimeData> data(UrlsOf({picture}));
+    QVERIFY(DragAndDrop(&windows_->form1, data.get()));
+    SolveWindow* solve = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return Window() && (solve = Window()->findChild<SolveWindow*>()) && solve->isVisible(); }));
+    QVERIFY(WaitForFocus(solve));
+    auto* side = FindControl<QComboBox>(solve, "MaxSide");
+    auto* black = FindControl<QLineEdit>(solve, "BlackPoint");
+    QCOMPARE(side->currentText(), QStringLiteral("As it is"));
+    QStringList sides;
+    for (int i = 1; i < side->count(); ++i) sides << side->itemText(i);
+    QCOMPARE(sides, QStringList({"4096 pixels", "2048 pixels", "1024 pixels"}));
+    QVERIFY(!side->accessibleName().isEmpty());
+    QVERIFY(!black->accessibleName().isEmpty());
+    QVERIFY(black->text().isEmpty());
+
+    FindControl<QLineEdit>(solve, "Radius")->setFocus();
+    QTRY_VERIFY(FindControl<QLineEdit>(solve, "Radius")->hasFocus());
+    const std::array<QWidget*, 3> chain{side, black, FindControl<PushButton>(solve, "Solve")};
+    for (QWidget* next : chain) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
+    const QRect client(QPoint(0, 0), solve->size());
+    for (QWidget* control : chain) QVERIFY2(client.contains(control->geometry()), qPrintable(control->objectName()));
+    QVERIFY2(solve->layout()->minimumSize().height() <= solve->height(), "the Solve window's rows do not fit");
+    QVERIFY(recorder_->errors.isEmpty());
   }
 
   // A picture dropped alone opens the Solve window; Solve runs the helper,
