@@ -110,6 +110,9 @@ std::optional<TextureJob::Answer> TextureJob::ReadAnswer(const QByteArray& json,
   answer.installedPicture = install.value(QLatin1String("picture")).toString();
   answer.installedInto = install.value(QLatin1String("texturesFile")).toString();
   answer.installCreated = install.value(QLatin1String("created")).toBool();
+  for (const QJsonValue& note : top.value(QLatin1String("notes")).toArray()) {
+    if (note.isString()) answer.notes.push_back(note.toString());
+  }
   for (const QJsonValue& warning : top.value(QLatin1String("warnings")).toArray()) {
     if (warning.isString()) answer.warnings.push_back(warning.toString());
   }

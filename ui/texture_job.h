@@ -56,6 +56,9 @@ class TextureJob : public QObject {
     bool installCreated = false;
     QString solutionFile;  // the solution read (or the solver's, with --solve)
     std::vector<QString> warnings;
+    // What was taken as it is not written (a scaled picture, the solver's
+    // FITS image, a grey background and its black point), as sentences.
+    std::vector<QString> notes;
   };
 
   // How long a run may take before it is stopped, in seconds.

@@ -126,6 +126,20 @@ QString StellariumNebulaeFolder() {
   return QFileInfo(folder).isDir() ? folder : QString();
 }
 
+// A note of the texture job names the file it is about first ("/home/ann/
+// m42.wcs: the picture is ..."); under the corners, where the solution's
+// path stands already, the sentence alone:
+//   "/home/ann/m42.jpg: the background is grey" -> "the background is grey"
+QString WithoutFileName(const QString& note, const QString& solution, const QString& picture) {
+  const int colon = note.indexOf(QLatin1String(": "));
+  if (colon <= 0) return note;
+  const QFileInfo named(note.left(colon));
+  const QFileInfo folder(picture.isEmpty() ? solution : picture);
+  const QFileInfo inFolder(folder.absolutePath(), note.left(colon));
+  const bool aFile = named.exists() || inFolder.exists() || note.left(colon) == QLatin1String("standard input");
+  return aFile ? note.mid(colon + 2) : note;
+}
+
 void ShowError(const QString& text) {
   if (Application* app = Application::Instance()) app->ShowError(text.toStdString());
 }
@@ -309,6 +323,11 @@ void TTextureform::Show(const TextureJob::Answer& plate) {
   notes << tr("%1 x %2 pixels, %3").arg(plate.size.width).arg(plate.size.height).arg(plate.frame);
   if (plate.mirrored) {
     notes << tr("Mirrored picture: the texture coordinates are mirrored, so that Stellarium shows it the right way round.");
+  }
+  for (const QString& note : plate.notes) {
+    // The window says in its own words which picture the entry names.
+    if (note.startsWith(QLatin1String("no --image given"))) continue;
+    notes << WithoutFileName(note, solution, pictureFile);
   }
   for (const QString& warning : plate.warnings) notes << warning;
   if (pictureFile.isEmpty()) {

@@ -654,6 +654,29 @@ class TextureWindowTest : public WindowsTestCase {
   // A picture dropped alone opens the Solve window; Solve runs the helper,
   // shows its last line, and its answer fills the Texture entry window; a
   // run can be cancelled, which ends the child.
+  // The texture job's notes show under the corners as sentences, without
+  // the file name they start with; its note on the picture the entry names
+  // is said in the window's own words instead.
+  void notesOfTheJob() {
+    const QString solution = Write(QStringLiteral("n.wcs"), SolutionFile(false));
+    const QString picture = Picture(QStringLiteral("n.png"));
+    QProcess real;
+    real.start(QStringLiteral(ORVESSA_TEXTURE), {QStringLiteral("--wcs"), solution, QStringLiteral("--json")});
+    QVERIFY(real.waitForFinished(kJobMilliseconds));
+    QJsonObject answer = QJsonDocument::fromJson(real.readAllStandardOutput()).object();
+    QVERIFY(answer.contains(QLatin1String("corners")));
+    answer.insert(QLatin1String("notes"),
+                  QJsonArray{picture + QStringLiteral(": the background is grey (level 60 of 255), and Stellarium "
+                                                       "adds a picture's light to the sky's, so it veils the sky"),
+                             QStringLiteral("no --image given: imageUrl is 'n.png'")});
+    const ToolEnvironment environment(ORVESSA_FAKE_TEXTURE, "answer", QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    QVERIFY(windows_->ShowMain());
+    QVERIFY(Open({solution, picture}));
+    const QString shown = Of<QLabel>("Label12")->text();
+    QVERIFY2(shown.contains(QLatin1String("The background is grey (level 60 of 255)")), qPrintable(shown));
+    QVERIFY2(!shown.contains(picture) && !shown.contains(QLatin1String("--image")), qPrintable(shown));
+  }
+
   void solvePicture() {
     const QString solution = Write(QStringLiteral("sol.wcs"), SolutionFile(false));
     const QString picture = Picture(QStringLiteral("alone.png"));
