@@ -309,7 +309,7 @@ void RemoveStaleTemporaries(const std::string& path) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   // The names first, the removals after: a folder changed while it is read
-  // may skip names (seen on a 32-bit program under qemu-user).
+  // may or may not show the names removed meanwhile (POSIX leaves it open).
   std::vector<std::string> stale;
   while (const dirent* item = ::readdir(dir)) {
     const std::string_view name = item->d_name;
