@@ -28,8 +28,6 @@ namespace orvessa::cli {
 
 namespace {
 
-QString FromLocal(std::string_view text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
-
 #ifdef _WIN32
 
 // QProcess watches its child through the event dispatcher of an
@@ -42,7 +40,9 @@ ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view 
 
   const QString tool = process::TextureToolPath(QCoreApplication::applicationDirPath());
   QStringList words;
-  for (const std::string_view word : arguments) words << FromLocal(word);
+  // The words are UTF-8 (main reads them from the wide command line), not
+  // in the ANSI code page that fromLocal8Bit assumes.
+  for (const std::string_view word : arguments) words << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
   QProcess child;
   child.setProgram(tool);
   child.setArguments(words);
@@ -59,7 +59,7 @@ ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view 
       Report(process::NotStartedLine(tool, child).toStdString());
       return ExitCode::kUnavailable;
     case process::ChildEnd::Kind::kStopped:
-      Report(process::StoppedLine(FromLocal(subject), end.code).toStdString());
+      Report(process::StoppedLine(QString::fromUtf8(subject.data(), static_cast<qsizetype>(subject.size())), end.code).toStdString());
       return ExitCode::kSoftware;
     case process::ChildEnd::Kind::kExited:
       break;
@@ -68,6 +68,8 @@ ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view 
 }
 
 #else
+
+QString FromLocal(std::string_view text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The folder of the running program, as the kernel names it.
 QString ProgramFolder() {

@@ -1,6 +1,7 @@
 #include "cli/windows_console.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -23,6 +24,26 @@ WindowsConsole::WindowsConsole() {
   if (const UINT out = GetConsoleOutputCP(); out != 0 && out != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
     outputCodePage_ = out;
   }
+}
+
+char** WindowsConsole::Arguments(int& argc, char** given) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return given;
+  words_.clear();
+  for (int i = 0; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string word(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, word.data(), size, nullptr, nullptr);
+    word.resize(word.size() - 1);  // the terminating zero
+    words_.push_back(std::move(word));
+  }
+  LocalFree(wide);
+  pointers_.clear();
+  for (std::string& word : words_) pointers_.push_back(word.data());
+  pointers_.push_back(nullptr);
+  argc = count;
+  return pointers_.data();
 }
 
 WindowsConsole::~WindowsConsole() {

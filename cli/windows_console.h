@@ -2,8 +2,11 @@
 // degree sign shows in cmd.exe and PowerShell, raw bytes read (the line
 // reader drops a "\r" before each "\n" itself, and a Ctrl+Z byte is text,
 // not the end), and "\r\n" written for each "\n", as Windows programs write
-// lines. Windows only.
+// lines; the command line's words in UTF-8. Windows only.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace orvessa::cli {
 
@@ -16,7 +19,15 @@ class WindowsConsole {
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
+  // The program's words in UTF-8, read from the wide command line: the
+  // narrow argv is in the ANSI code page wherever the manifest's UTF-8 is
+  // not honoured (older Windows, Wine), which turns a "\u2212" into "-".
+  // `given` when the wide line cannot be read. Valid while this lives.
+  char** Arguments(int& argc, char** given);
+
  private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
   unsigned inputCodePage_ = 0;   // 0: not changed
   unsigned outputCodePage_ = 0;
 };

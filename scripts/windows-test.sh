@@ -121,7 +121,8 @@ unset WINEPATH
 # 2. The converter against the Linux build of the same sources.
 step "2. orvessa-convert.exe against the Linux build"
 cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DORVESSA_BUILD_UI=OFF -DBUILD_TESTING=OFF > /dev/null
-cmake --build "$out/linux" -j "$JOBS" --target orvessa-convert > "$work/linux-build.log" 2>&1 || { cat "$work/linux-build.log" >&2; fail "the Linux converter"; }
+# orvessa-texture too: the converter runs it for the texture job.
+cmake --build "$out/linux" -j "$JOBS" --target orvessa-convert orvessa-texture > "$work/linux-build.log" 2>&1 || { cat "$work/linux-build.log" >&2; fail "the Linux converter"; }
 compare() {  # batch file, locale
   local batch=$1 locale=$2 tag
   tag=$(basename "$batch" .txt)-${locale%%.*}

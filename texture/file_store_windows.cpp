@@ -1,7 +1,7 @@
-// The file operations of file_store.h for Windows: UTF-8 paths made wide for the -W functions, a lock
-// file held with LockFileEx, and a replacement written to a temporary file in the same folder, flushed with
-// FlushFileBuffers and moved over the target with MoveFileExW (MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_WRITE_THROUGH), so that the old file is whole until the new one is complete on the disk.
+// The file operations of file_store.h for Windows, with the POSIX ones' names and messages: UTF-8 paths
+// made wide for the -W functions, a lock file held with LockFileEx and removed by its writer, temporaries
+// ".NAME.orvessa-XXXXXX" flushed with FlushFileBuffers and moved over the target with MoveFileExW
+// (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), the old file kept as .bak by a hard link.
 #include "texture/file_store.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace orvessa::texture {
 
@@ -52,28 +53,23 @@ std::string Describe(DWORD code) {
   }
 }
 
-FileStatus Fail(FileError error, DWORD code, const std::string& what) {
+FileStatus Fail(FileError error, DWORD code, std::string what) {
   FileStatus status;
   status.error = error;
   status.systemError = static_cast<int>(code);
-  status.message = what + ": " + Describe(code);
+  status.message = std::move(what);
+  // As on POSIX: the system's reason only when there is one.
+  if (code != 0) status.message += ": " + Describe(code);
   return status;
 }
 
-FileError ErrorFor(DWORD code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return FileError::Missing;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return FileError::ReadOnly;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return FileError::Busy;
-    default:
-      return FileError::Io;
-  }
+// Another program has the file open in a way that keeps it from being
+// moved.
+bool Held(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+// A refusal to write: the user may not, or something else went wrong.
+FileError WriteError(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT ? FileError::ReadOnly : FileError::Io;
 }
 
 // UTF-8 to UTF-16; false for a text that is not UTF-8.
@@ -88,13 +84,7 @@ bool Wide(const std::string& utf8, std::wstring& wide) {
                                wide.data(), size) == size;
 }
 
-FileStatus NotUtf8() {
-  FileStatus status;
-  status.error = FileError::Io;
-  status.systemError = ERROR_NO_UNICODE_TRANSLATION;
-  status.message = "its name is not UTF-8";
-  return status;
-}
+FileStatus NotUtf8() { return Fail(FileError::Io, 0, "its name is not UTF-8"); }
 
 class Handle {
  public:
@@ -124,18 +114,35 @@ class Handle {
   HANDLE handle_;
 };
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring FolderOf(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return L".";
+  return path.substr(0, slash);
+}
+
+std::wstring NameOf(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The prefix of every temporary beside `target`, as the POSIX writer names
+// them: hidden there, and named after the target so that
+// RemoveStaleTemporaries finds only its own.
+std::wstring TemporaryPrefix(const std::wstring& target) { return L"." + NameOf(target) + L".orvessa-"; }
+
 // Reads what `file` holds from its start, at most `maxBytes`.
 FileStatus ReadOpen(HANDLE file, std::uint64_t maxBytes, std::string& bytes) {
-  if (::GetFileType(file) != FILE_TYPE_DISK) return Fail(FileError::NotRegular, ERROR_BAD_FILE_TYPE, "not a file");
+  bytes.clear();
+  if (::GetFileType(file) != FILE_TYPE_DISK) return Fail(FileError::NotRegular, 0, "is not a regular file");
+  const auto tooLarge = [&] {
+    bytes.clear();
+    return Fail(FileError::TooLarge, 0, "is larger than " + std::to_string(maxBytes) + " bytes");
+  };
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file, &size)) return Fail(FileError::Io, ::GetLastError(), "cannot read");
-  if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-    FileStatus status;
-    status.error = FileError::TooLarge;
-    status.message = "it is larger than " + std::to_string(maxBytes) + " bytes";
-    return status;
-  }
-  bytes.clear();
+  if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) return tooLarge();
   bytes.reserve(static_cast<std::size_t>(size.QuadPart));
   std::array<char, 64 * 1024> block{};
   for (;;) {
@@ -144,12 +151,8 @@ FileStatus ReadOpen(HANDLE file, std::uint64_t maxBytes, std::string& bytes) {
       return Fail(FileError::Io, ::GetLastError(), "cannot read");
     }
     if (got == 0) break;
-    if (bytes.size() + got > maxBytes) {
-      FileStatus status;
-      status.error = FileError::TooLarge;
-      status.message = "it is larger than " + std::to_string(maxBytes) + " bytes";
-      return status;
-    }
+    // A file that grows while it is read is still held to the cap.
+    if (bytes.size() + got > maxBytes) return tooLarge();
     bytes.append(block.data(), got);
   }
   return {};
@@ -159,8 +162,7 @@ FileStatus ReadOpen(HANDLE file, std::uint64_t maxBytes, std::string& bytes) {
 std::wstring FinalPath(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
-  Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle file(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return path;
   std::wstring final(MAX_PATH, L'\0');
   DWORD length = ::GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
@@ -175,109 +177,149 @@ std::wstring FinalPath(const std::wstring& path) {
   return final;
 }
 
-// The temporary files' names: "<target>." and six letters or digits, as a
-// POSIX mkstemp() makes them, so that RemoveStaleTemporaries finds them.
-constexpr std::wstring_view kLetters = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kSuffix = 6;
-
-bool IsTemporaryName(std::wstring_view name, std::wstring_view base) {
-  if (name.size() != base.size() + 1 + kSuffix || name.substr(0, base.size()) != base || name[base.size()] != L'.') {
-    return false;
-  }
-  for (const wchar_t c : name.substr(base.size() + 1)) {
-    if (kLetters.find(c) == std::wstring_view::npos) return false;
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+    DWORD wrote = 0;
+    if (!::WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr)) return false;
+    if (wrote == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    done += wrote;
   }
   return true;
 }
 
-// Writes `bytes` into a new temporary file beside `target`, flushed to the
-// disk, with `attributes` (the old file's); its name in `temporary`. On
-// failure nothing is left.
-FileStatus WriteTemporary(const std::wstring& target, std::string_view bytes, DWORD attributes,
-                          std::wstring& temporary) {
-  static thread_local std::mt19937 random(std::random_device{}() ^ ::GetCurrentProcessId() ^ ::GetTickCount());
+// A new file named `prefix` and six letters or digits (as mkstemp(3) names
+// them), open for writing; its name in `temporary`.
+Handle MakeTemporary(const std::wstring& prefix, DWORD attributes, std::wstring& temporary) {
+  static constexpr std::wstring_view kLetters = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static thread_local std::mt19937 random(std::random_device{}() ^ ::GetCurrentProcessId() ^ ::GetCurrentThreadId() ^
+                                          ::GetTickCount());
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
   Handle file;
   for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-    temporary = target + L".";
-    for (std::size_t i = 0; i < kSuffix; ++i) temporary += kLetters[pick(random)];
+    temporary = prefix;
+    for (int i = 0; i < 6; ++i) temporary += kLetters[pick(random)];
     file.Reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             attributes | FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) break;
+                             attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  if (!file.valid()) return Fail(ErrorFor(::GetLastError()), ::GetLastError(), "cannot write a new file beside it");
-  std::size_t done = 0;
-  FileStatus status;
-  while (status.ok() && done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-    DWORD wrote = 0;
-    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
-      status = Fail(FileError::Io, wrote == 0 && ::GetLastError() == 0 ? ERROR_WRITE_FAULT : ::GetLastError(),
-                    "cannot write the new file");
-    }
-    done += wrote;
-  }
-  if (status.ok() && !::FlushFileBuffers(file.get())) {
-    status = Fail(FileError::Io, ::GetLastError(), "cannot write the new file to the disk");
-  }
-  if (!file.Close() && status.ok()) status = Fail(FileError::Io, ::GetLastError(), "cannot write the new file");
-  if (!status.ok()) ::DeleteFileW(temporary.c_str());
-  return status;
+  if (!file.valid()) temporary.clear();
+  return Handle(file.release());
 }
 
-// `bytes` into `target` by a temporary file moved over it.
-FileStatus Replace(const std::wstring& target, std::string_view bytes, DWORD attributes) {
-  std::wstring temporary;
-  FileStatus status = WriteTemporary(target, bytes, attributes, temporary);
-  if (!status.ok()) return status;
-  // A virus scanner or the search indexer holds a file it has just seen
-  // for a moment: the move is tried again for about half a second. A target
-  // open in another program without FILE_SHARE_DELETE refuses the move
-  // with ERROR_ACCESS_DENIED (the folder is writable: the temporary file is
-  // there), and stays as it was.
-  for (int attempt = 1;; ++attempt) {
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return {};
-    }
+// A new temporary file beside `target`, holding `bytes`, flushed to the
+// disk, with `attributes` (the old file's); its name in `temporary`. On
+// failure it is removed and the status says why.
+FileStatus WriteTemporary(const std::wstring& target, std::string_view bytes, DWORD attributes,
+                          std::wstring& temporary) {
+  Handle file = MakeTemporary(FolderOf(target) + L"\\" + TemporaryPrefix(target), attributes, temporary);
+  if (!file.valid()) {
     const DWORD code = ::GetLastError();
-    const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-    if (held && attempt < 10) {
-      ::Sleep(10 * attempt);
-      continue;
-    }
-    ::DeleteFileW(temporary.c_str());
-    if (held) return Fail(FileError::Busy, ERROR_SHARING_VIOLATION, "cannot put the new file in place");
-    return Fail(ErrorFor(code) == FileError::Missing ? FileError::Io : ErrorFor(code), code,
-                "cannot put the new file in place");
+    return Fail(WriteError(code), code, "cannot write a new file beside it");
   }
+  const auto fail = [&](FileError kind, DWORD code, const char* what) {
+    file.Close();
+    ::DeleteFileW(temporary.c_str());
+    temporary.clear();
+    return Fail(kind, code, what);
+  };
+  if (!WriteAll(file.get(), bytes)) {
+    const DWORD code = ::GetLastError();
+    return fail(WriteError(code), code, "cannot write the new file");
+  }
+  if (!::FlushFileBuffers(file.get())) return fail(FileError::Io, ::GetLastError(), "cannot write the new file to the disk");
+  if (!file.Close()) return fail(FileError::Io, ::GetLastError(), "cannot write the new file");
+  return {};
+}
+
+// Moves `from` over `to`, whole or not at all. A virus scanner or the
+// search indexer holds a file it has just seen for a moment: the move is
+// tried again for about half a second.
+bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& code) {
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    code = ::GetLastError();
+    const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    if (!held || attempt >= 10) return false;
+    ::Sleep(10 * attempt);
+  }
+}
+
+// "<target>.bak" becomes the old file: a second name for it when the file
+// system has hard links (nothing is written), else a copy.
+FileStatus KeepBackup(const std::wstring& target, DWORD attributes) {
+  const std::wstring backup = target + L".bak";
+  const std::wstring link = FolderOf(target) + L"\\" + TemporaryPrefix(target) + L"bak";
+  ::DeleteFileW(link.c_str());  // a killed writer's, as the lock is held
+  std::wstring made;
+  if (::CreateHardLinkW(link.c_str(), target.c_str(), nullptr)) {
+    made = link;
+  } else {
+    Handle old(::CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
+    if (!old.valid()) return Fail(FileError::Io, ::GetLastError(), "cannot keep a copy as .bak: cannot read");
+    std::string oldBytes;
+    if (const FileStatus read = ReadOpen(old.get(), UINT64_MAX, oldBytes); !read.ok()) {
+      return Fail(read.error, 0, "cannot keep a copy as .bak: " + read.message);
+    }
+    old.Close();
+    const FileStatus written = WriteTemporary(target, oldBytes, attributes, made);
+    if (!written.ok()) return Fail(written.error, 0, "cannot keep a copy as .bak: " + written.message);
+  }
+  DWORD code = 0;
+  if (!MoveOver(made, backup, code)) {
+    ::DeleteFileW(made.c_str());
+    return Fail(Held(code) ? FileError::Busy : WriteError(code), code, "cannot keep a copy as .bak");
+  }
+  return {};
+}
+
+// Which file an open handle is: its volume and index.
+bool SameFile(HANDLE held, const std::wstring& path) {
+  Handle atPath(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  return atPath.valid() && ::GetFileInformationByHandle(held, &a) && ::GetFileInformationByHandle(atPath.get(), &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 class WindowsFileLock final : public FileLock {
  public:
-  explicit WindowsFileLock(HANDLE file) : file_(file) {}
+  WindowsFileLock(std::wstring path, HANDLE file) : path_(std::move(path)), file_(file) {}
   ~WindowsFileLock() override {
+    // Removed while still held, as on POSIX: a writer waiting on this file
+    // then finds that it is no longer the lock file and opens the new one.
+    ::DeleteFileW(path_.c_str());
     OVERLAPPED at{};
     ::UnlockFileEx(file_.get(), 0, 1, 0, &at);
   }
 
  private:
+  std::wstring path_;
   Handle file_;
 };
 
 }  // namespace
 
 FileStatus ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes) {
+  bytes.clear();
   std::wstring wide;
   if (!Wide(path, wide)) return NotUtf8();
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return Fail(FileError::NotRegular, ERROR_DIRECTORY, "not a file");
+    return Fail(FileError::NotRegular, 0, "is not a regular file");
   }
-  Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
   if (!file.valid()) {
     const DWORD code = ::GetLastError();
-    return Fail(ErrorFor(code) == FileError::ReadOnly ? FileError::Io : ErrorFor(code), code, "cannot read");
+    const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return Fail(missing ? FileError::Missing : FileError::Io, code, "cannot read");
   }
   return ReadOpen(file.get(), maxBytes, bytes);
 }
@@ -285,33 +327,41 @@ FileStatus ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std:
 FileStatus LockForWriting(const std::string& path, int waitSeconds, std::unique_ptr<FileLock>& lock) {
   lock.reset();
   std::wstring wide;
-  if (!Wide(path + ".lock", wide)) return NotUtf8();
-  Handle file(::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
-    const DWORD code = ::GetLastError();
-    return Fail(ErrorFor(code), code, "cannot make its lock file");
-  }
-  // A writer holds its lock for the few milliseconds of a write; a waiting
-  // one tries again every 50 ms until its time is up.
+  if (!Wide(path, wide)) return NotUtf8();
+  const std::wstring lockPath = FinalPath(wide) + L".lock";
   const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(waitSeconds > 0 ? waitSeconds : 0) * 1000;
+  const auto busy = [] { return Fail(FileError::Busy, 0, "another program is writing it; it is left as it is"); };
   for (;;) {
-    OVERLAPPED at{};
-    if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
-    const DWORD code = ::GetLastError();
-    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return Fail(FileError::Io, code, "cannot lock it");
-    if (::GetTickCount64() >= deadline) {
-      FileStatus status;
-      status.error = FileError::Busy;
-      status.systemError = static_cast<int>(code);
-      status.message = "another program is writing it";
-      return status;
+    Handle file(::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+      const DWORD code = ::GetLastError();
+      // A lock file its writer has just removed refuses to be opened until
+      // the last handle on it is closed (ERROR_ACCESS_DENIED): try again.
+      if (code == ERROR_ACCESS_DENIED && ::GetTickCount64() < deadline) {
+        ::Sleep(20);
+        continue;
+      }
+      return Fail(WriteError(code), code, "cannot make a lock file beside it");
     }
-    ::Sleep(50);
+    for (;;) {
+      OVERLAPPED at{};
+      if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+      const DWORD code = ::GetLastError();
+      if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return Fail(FileError::Io, code, "cannot lock it");
+      if (::GetTickCount64() >= deadline) return busy();
+      ::Sleep(20);
+    }
+    // The lock file that was held may have been removed by its writer just
+    // before: held, it must still be the one at the path.
+    if (SameFile(file.get(), lockPath)) {
+      lock = std::make_unique<WindowsFileLock>(lockPath, file.release());
+      return {};
+    }
+    OVERLAPPED at{};
+    ::UnlockFileEx(file.get(), 0, 1, 0, &at);
+    if (::GetTickCount64() >= deadline) return busy();
   }
-  lock = std::make_unique<WindowsFileLock>(file.release());
-  return {};
 }
 
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
@@ -320,64 +370,107 @@ FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
   // The file a link leads to is the one replaced; the link stays a link.
   const std::wstring target = FinalPath(given);
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   DWORD kept = 0;
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(FileError::NotRegular, ERROR_DIRECTORY, "not a file");
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-      return Fail(FileError::ReadOnly, ERROR_ACCESS_DENIED, "it is read-only");
-    }
+  if (!exists) {
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND) return Fail(FileError::Io, code, "cannot read");
+  } else {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(FileError::NotRegular, 0, "is not a regular file; it is left as it is");
+    if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(FileError::ReadOnly, 0, "is read-only; it is left as it is");
     kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    // The old contents as "<path>.bak" first, by the same safe replacement:
-    // the old file itself is not touched until the new one is in place.
-    Handle old(::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!old.valid()) return Fail(FileError::Io, ::GetLastError(), "cannot read");
-    std::string previous;
-    FileStatus read = ReadOpen(old.get(), UINT64_MAX, previous);
-    if (!read.ok()) return read;
-    old.Close();
-    FileStatus backup = Replace(target + L".bak", previous, kept);
-    if (!backup.ok()) {
-      backup.message = "cannot keep a copy as .bak: " + backup.message;
+    // A file another program holds open without FILE_SHARE_DELETE cannot
+    // be moved or replaced: refused before anything is made beside it.
+    Handle probe(::CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.valid() && Held(::GetLastError())) {
+      return Fail(FileError::Busy, 0, "is open in another program; it is left as it is");
+    }
+  }
+  std::wstring temporary;
+  if (FileStatus written = WriteTemporary(target, bytes, kept, temporary); !written.ok()) return written;
+  if (exists) {
+    if (const FileStatus backup = KeepBackup(target, kept); !backup.ok()) {
+      ::DeleteFileW(temporary.c_str());
       return backup;
     }
-  } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
-    const DWORD code = ::GetLastError();
-    return Fail(ErrorFor(code) == FileError::Missing ? FileError::Io : ErrorFor(code), code, "cannot write");
   }
-  return Replace(target, bytes, kept);
+  DWORD code = 0;
+  if (!MoveOver(temporary, target, code)) {
+    ::DeleteFileW(temporary.c_str());
+    return Fail(Held(code) ? FileError::Busy : WriteError(code), code, "cannot put the new file in place");
+  }
+  return {};
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
   std::wstring wide;
   if (!Wide(path, wide)) return;
   const std::wstring target = FinalPath(wide);
-  const auto slash = target.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
-  const std::wstring base = slash == std::wstring::npos ? target : target.substr(slash + 1);
-  for (const std::wstring& of : {base, base + L".bak"}) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW((folder + of + L".??????").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) continue;
-    do {
-      // A file another writer still has open cannot be deleted, and stays.
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsTemporaryName(found.cFileName, of)) {
-        ::DeleteFileW((folder + found.cFileName).c_str());
-      }
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-  }
+  const std::wstring folder = FolderOf(target) + L"\\";
+  const std::wstring prefix = TemporaryPrefix(target);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring_view name = found.cFileName;
+    // Only files (a link is not followed); one another writer still has
+    // open cannot be deleted, and stays.
+    if (name.starts_with(prefix) &&
+        !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+      ::DeleteFileW((folder + std::wstring(name)).c_str());
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
 }
 
 FileStatus CopyNewFile(const std::string& source, const std::string& target) {
   std::wstring from;
   std::wstring to;
   if (!Wide(source, from) || !Wide(target, to)) return NotUtf8();
-  // fail-if-exists: an existing file is never overwritten.
-  if (!::CopyFileW(from.c_str(), to.c_str(), TRUE)) {
+  Handle in(::CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!in.valid()) {
     const DWORD code = ::GetLastError();
-    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return Fail(FileError::Exists, code, "is there already");
-    return Fail(ErrorFor(code), code, "cannot copy the picture");
+    const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return Fail(missing ? FileError::Missing : FileError::Io, code, "cannot read the picture");
+  }
+  if (::GetFileType(in.get()) != FILE_TYPE_DISK || (::GetFileAttributesW(from.c_str()) & FILE_ATTRIBUTE_DIRECTORY)) {
+    return Fail(FileError::NotRegular, 0, "the picture is not a regular file");
+  }
+  // The copy is written under a temporary name and given its own by a move
+  // that never replaces a file: the picture appears whole or not at all.
+  std::wstring temporary;
+  Handle out = MakeTemporary(FolderOf(to) + L"\\" + TemporaryPrefix(to), 0, temporary);
+  if (!out.valid()) {
+    const DWORD code = ::GetLastError();
+    return Fail(WriteError(code), code, "cannot write a new file in the folder");
+  }
+  const auto fail = [&](FileError kind, DWORD code, const char* what) {
+    out.Close();
+    ::DeleteFileW(temporary.c_str());
+    return Fail(kind, code, what);
+  };
+  std::array<char, 64 * 1024> block{};
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in.get(), block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
+      return fail(FileError::Io, ::GetLastError(), "cannot read the picture");
+    }
+    if (got == 0) break;
+    if (!WriteAll(out.get(), std::string_view(block.data(), got))) {
+      const DWORD code = ::GetLastError();
+      return fail(WriteError(code), code, "cannot write the copy");
+    }
+  }
+  if (!::FlushFileBuffers(out.get())) return fail(FileError::Io, ::GetLastError(), "cannot write the copy to the disk");
+  if (!out.Close()) return fail(FileError::Io, ::GetLastError(), "cannot write the copy");
+  // Without MOVEFILE_REPLACE_EXISTING: an existing file is never replaced.
+  if (!::MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+      return Fail(FileError::Exists, code, "a file of that name is there already");
+    }
+    return Fail(WriteError(code), code, "cannot give the copy its name");
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "texture/stellarium_folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -20,8 +21,19 @@ std::optional<std::string> Variable(const char* name) {
   return std::string(value);
 }
 
-std::string Joined(const std::string& folder, const std::string& name) {
-  return folder.empty() || folder.back() == '/' || folder.back() == '\\' ? folder + name : folder + "/" + name;
+// The system's own separator between the names, since these paths are
+// shown to the user: a backslash on Windows, where a "/" inside
+// "C:\Users\me" reads as a mistake.
+#if defined(_WIN32)
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// `name` is written with "/" between its parts.
+std::string Joined(const std::string& folder, std::string name) {
+  if constexpr (kSeparator != '/') std::replace(name.begin(), name.end(), '/', kSeparator);
+  return folder.empty() || folder.back() == '/' || folder.back() == '\\' ? folder + name : folder + kSeparator + name;
 }
 
 }  // namespace
@@ -75,6 +87,8 @@ std::optional<std::string> FindInstallation(const std::vector<std::string>& cand
   return std::nullopt;
 }
 
+// "/" between the names on every system: Stellarium reads the path with
+// Qt, which takes "C:/Program Files/Stellarium/..." on Windows.
 std::string ReferenceElement(const std::string& installedNebulaFile) {
   return "{\"$ref\" : " + nlohmann::json(fs::path(installedNebulaFile).generic_string()).dump() + "}";
 }

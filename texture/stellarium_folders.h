@@ -37,7 +37,8 @@ std::vector<std::string> InstallationCandidates(const FolderEnvironment& environ
 // Windows code.)
 std::optional<std::string> InstallationFromRegistry();
 
-// "<folder>/nebulae/default/textures.json", with "/" between.
+// "<folder>/nebulae/default/textures.json", with the system's separator
+// between ("\\" on Windows), as it is shown to the user.
 std::string NebulaFile(const std::string& folder);
 
 // The first candidate whose nebulae/default/textures.json is a file.

@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  const orvessa::cli::WindowsConsole console;
+  orvessa::cli::WindowsConsole console;
+  argv = console.Arguments(argc, argv);
 #endif
   return orvessa::texture_tool::RunTextureTool(argc, argv);
 }

@@ -285,7 +285,13 @@ class StellariumFoldersTest : public TempFolderTest {
     arguments.insert(arguments.end(), more.begin(), more.end());
     return Convert(arguments);
   }
-  std::string UserFile() const { return In("user/nebulae/default/textures.json"); }
+  std::string UserFile() const { return Shown(In("user/nebulae/default/textures.json")); }
+  // A path as the program shows it: the system's own separators ("\\" on
+  // Windows; "/" elsewhere, where this changes nothing).
+  static std::string Shown(const std::string& path) { return fs::path(path).make_preferred().string(); }
+  // A path as a "$ref" holds it: "/" between the names on every system, as
+  // Stellarium (Qt) reads it on Windows too.
+  static std::string Referred(const std::string& path) { return fs::path(path).generic_string(); }
 
   const std::string kInstalled =
       "{\r\n\t\"shortName\": \"Nebulae\",\r\n\t\"subTiles\" : [\r\n\t{\r\n\t\t\"imageUrl\" : \"m1.png\",\r\n"
@@ -297,7 +303,7 @@ TEST_F(StellariumFoldersTest, InstallCopiesThePictureAndKeepsStellariumsOwnByRef
   const ProgramRun run = Install();
   EXPECT_EQ(run.err, "");
   ASSERT_EQ(run.code, kOk);
-  const std::string picture = In("user/nebulae/default/orvessa-my_m42.png");
+  const std::string picture = Shown(In("user/nebulae/default/orvessa-my_m42.png"));
   EXPECT_EQ(run.out, "picture: " + picture + "\nentry: " + UserFile() +
                          " (made, with Stellarium's own pictures by reference)\n"
                          "Stellarium shows it when it next starts, or at once after Ctrl+I in its window (which reloads its pictures and yours)\n");
@@ -305,7 +311,7 @@ TEST_F(StellariumFoldersTest, InstallCopiesThePictureAndKeepsStellariumsOwnByRef
   const std::string file = Read(UserFile());
   // The members Stellarium's own file has, its file first, then ours.
   EXPECT_TRUE(file.starts_with("{\n    \"shortName\" : \"Nebulae\",\n    \"minResolution\" : 0.05,\n    \"alphaBlend\" : true,\n"
-                               "    \"subTiles\" : [\n        {\"$ref\" : \"" + In("share/nebulae/default/textures.json") +
+                               "    \"subTiles\" : [\n        {\"$ref\" : \"" + Referred(In("share/nebulae/default/textures.json")) +
                                "\"},\n        {\n            \"imageUrl\" : \"orvessa-my_m42.png\",\n"))
       << file;
   EXPECT_EQ(Json::parse(file)["subTiles"][1]["shortName"], "my m42");
@@ -321,7 +327,7 @@ TEST_F(StellariumFoldersTest, InstallCopiesThePictureAndKeepsStellariumsOwnByRef
   EXPECT_EQ(said["texturesFile"], UserFile());
   EXPECT_EQ(said["created"], false);
   EXPECT_EQ(said["replaced"], true);
-  EXPECT_EQ(said["reference"], In("share/nebulae/default/textures.json"));
+  EXPECT_EQ(said["reference"], Shown(In("share/nebulae/default/textures.json")));
   EXPECT_EQ(Json::parse(Read(UserFile()))["subTiles"].size(), 2u);
   EXPECT_FALSE(fs::exists(In("user/nebulae/default/orvessa-my_m42-2.png")));
 }
@@ -336,17 +342,17 @@ TEST_F(StellariumFoldersTest, ListAndRemoveTouchOnlyTheUsersOwn) {
                         "[2, 2], [1, 2]]], \"textureCoords\" : [[[0,0], [1,0], [1,1], [0,1]]]}\n    ]\n}\n");
   const ProgramRun list = Convert({"texture", "--list"});
   EXPECT_EQ(list.err, "");
-  EXPECT_EQ(list.out, "$ref\t" + In("share/nebulae/default/textures.json") + "\nmy m42\torvessa-my_m42.png\nHand\thand.png\n");
+  EXPECT_EQ(list.out, "$ref\t" + Referred(In("share/nebulae/default/textures.json")) + "\nmy m42\torvessa-my_m42.png\nHand\thand.png\n");
 
   const ProgramRun removed = Convert({"texture", "--remove", "my m42"});
   EXPECT_EQ(removed.err, "");
   EXPECT_EQ(removed.out, "removed 'my m42' from " + UserFile() + "\nremoved " +
-                             In("user/nebulae/default/orvessa-my_m42.png") + "\n");
+                             Shown(In("user/nebulae/default/orvessa-my_m42.png")) + "\n");
   EXPECT_FALSE(fs::exists(In("user/nebulae/default/orvessa-my_m42.png")));
   ASSERT_EQ(Convert({"texture", "--remove", "Hand"}).code, kOk);
   EXPECT_EQ(Read(In("user/nebulae/default/hand.png")), "by hand");
   EXPECT_EQ(Read(UserFile()), "{\n    \"shortName\" : \"Nebulae\",\n    \"minResolution\" : 0.05,\n    \"alphaBlend\" : true,\n"
-                              "    \"subTiles\" : [\n        {\"$ref\" : \"" + In("share/nebulae/default/textures.json") +
+                              "    \"subTiles\" : [\n        {\"$ref\" : \"" + Referred(In("share/nebulae/default/textures.json")) +
                               "\"}\n    ]\n}\n");
   const ProgramRun none = Convert({"texture", "--remove", "M1"});
   EXPECT_EQ(none.err, Err(UserFile() + ": has no entry named 'M1'"));
@@ -369,7 +375,7 @@ TEST_F(StellariumFoldersTest, ACopiedStellariumFileIsFoundAndRepaired) {
   EXPECT_EQ(repaired.err, "");
   ASSERT_EQ(repaired.code, kOk);
   EXPECT_EQ(Read(UserFile()), "{\r\n\t\"shortName\": \"Nebulae\",\r\n\t\"subTiles\" : [\r\n\t{\"$ref\" : \"" +
-                                  In("share/nebulae/default/textures.json") + "\"},\r\n\t{\"imageUrl\" : \"mine.png\"}\r\n\t]\r\n}\r\n");
+                                  Referred(In("share/nebulae/default/textures.json")) + "\"},\r\n\t{\"imageUrl\" : \"mine.png\"}\r\n\t]\r\n}\r\n");
   EXPECT_EQ(Read(UserFile() + ".bak"), copied);
   EXPECT_EQ(Convert({"texture", "--list", "--stellarium", In("share")}).err, "");
 }
@@ -382,7 +388,7 @@ TEST_F(StellariumFoldersTest, IntoTheUsersFileKeepsStellariumsOwnToo) {
                                    "--stellarium", In("share")});
   EXPECT_EQ(made.err, "");
   ASSERT_EQ(made.code, kOk);
-  EXPECT_TRUE(Read(UserFile()).find("\"subTiles\" : [\n        {\"$ref\" : \"" + In("share/nebulae/default/textures.json") +
+  EXPECT_TRUE(Read(UserFile()).find("\"subTiles\" : [\n        {\"$ref\" : \"" + Referred(In("share/nebulae/default/textures.json")) +
                                     "\"},\n        {\n            \"imageUrl\" : \"mine.png\"") != std::string::npos)
       << Read(UserFile());
 

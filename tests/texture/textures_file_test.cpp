@@ -196,6 +196,9 @@ TEST_F(FileStoreTest, AReadOnlyFileIsRefusedAndNothingChanges) {
   EXPECT_EQ(Read(path_), text);
   EXPECT_FALSE(fs::exists(path_ + ".bak"));
   EXPECT_EQ(Others(), std::set<std::string>{});
+  // Writable again, so that the folder can be removed: Windows refuses to
+  // delete a read-only file.
+  fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
 }
 
 #ifndef _WIN32

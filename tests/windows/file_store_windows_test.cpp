@@ -183,14 +183,16 @@ TEST_F(FileStoreWindows, TheLockKeepsASecondWriterOut) {
   EXPECT_TRUE(LockForWriting(Utf8(target_), 0, second).ok());
 }
 
+// The temporaries are named as on POSIX (".NAME.orvessa-" and six letters,
+// or "bak" for the .bak's link), so that either system's writer finds them.
 TEST_F(FileStoreWindows, RemovesOnlyTemporariesOfThisFile) {
-  for (const wchar_t* name : {L"textures \u00E9toiles.json.Ab12Cd", L"textures \u00E9toiles.json.bak.zZ9yY8",
+  for (const wchar_t* name : {L".textures \u00E9toiles.json.orvessa-Ab12Cd", L".textures \u00E9toiles.json.orvessa-bak",
                               L"textures \u00E9toiles.json.notes", L"textures \u00E9toiles.json.bak",
-                              L"other.json.Ab12Cd"}) {
+                              L".other.json.orvessa-Ab12Cd"}) {
     Write(folder_ + L"\\" + name, "x");
   }
   RemoveStaleTemporaries(Utf8(target_));
-  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"other.json.Ab12Cd", L"textures \u00E9toiles.json.bak",
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L".other.json.orvessa-Ab12Cd", L"textures \u00E9toiles.json.bak",
                                                 L"textures \u00E9toiles.json.notes"}));
 }
 
