@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "ui/accessibility.h"
@@ -102,15 +105,52 @@ void ApplyLook(QWidget* control, Look look) {
   control->setAutoFillBackground(true);
 }
 
+// The size QLabel::sizeHint gives a label of one plain line without frame,
+// margin or indent: its text's bounding box in its font. Measured once here,
+// where sizeHint measures three times (the width, one line's height, the
+// narrowest width), each measurement shaping the text anew before the first
+// paint. None for any other label (an empty one too), which sizes itself.
+std::optional<QSize> TextSize(QLabel* label) {
+  const QString text = label->text();
+  if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
+      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)) || label->buddy() != nullptr ||
+      label->frameWidth() != 0 || label->margin() != 0 || label->indent() > 0 ||
+      !label->contentsMargins().isNull()) {
+    return std::nullopt;
+  }
+  // As sizeHint does: the style's polish first, which may set the font.
+  label->ensurePolished();
+  const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  const int flags =
+      int(QStyle::visualAlignment(direction, label->alignment()) & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+  constexpr int kRoom = 2000;  // QLabel's own for a text without wrapping
+  return label->fontMetrics().boundingRect(0, 0, kRoom, kRoom, flags, text).size().expandedTo(label->minimumSize());
+}
+
+// A label takes the size of its text, as a self-sizing label does.
+void SizeToText(QLabel* label, std::optional<QSize> measured) {
+  if (measured) {
+    label->resize(*measured);
+  } else {
+    label->adjustSize();
+  }
+}
+
 // A label in a face wider than the design's is narrowed to its design width
 // when it would otherwise be cut off at its parent's edge; narrowing to the
 // design width (not just to the edge) keeps column titles over their boxes.
+// Then it takes the size of its text in the font it keeps.
 void FitLabel(QLabel* label, const ControlSpec& row) {
+  std::optional<QSize> measured = TextSize(label);
   const int room = label->parentWidget()->contentsRect().right() + 1 - row.left;
-  if (label->sizeHint().width() <= room) return;
-  const QString text = label->text();
-  const int target = row.width > 0 ? std::min(row.width, room) : room;
-  label->setFont(CondensedToFit(label->font(), std::span(&text, 1), target));
+  const int natural = measured ? measured->width() : label->sizeHint().width();
+  if (natural > room) {
+    const QString text = label->text();
+    const int target = row.width > 0 ? std::min(row.width, room) : room;
+    label->setFont(CondensedToFit(label->font(), std::span(&text, 1), target));
+    measured = TextSize(label);
+  }
+  SizeToText(label, measured);
 }
 
 // Depth-first by tab order: each container followed at once by its children.
@@ -199,10 +239,7 @@ void BuildControls(QWidget* client, std::span<const ControlSpec> table) {
     control->setFocusPolicy(FocusPolicyFor(row));
     control->setGeometry(row.left, row.top, row.width, row.height);
     ApplyLook(control, row.look);
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      FitLabel(label, row);
-      label->adjustSize();
-    }
+    if (auto* label = qobject_cast<QLabel*>(control)) FitLabel(label, row);
     controls.insert(control->objectName(), control);
   }
   std::vector<QWidget*> chain;

@@ -194,6 +194,25 @@ class MainWindowTest : public WindowsTestCase {
     QCOMPARE(present, designed);
   }
 
+  // Every label at the size Qt's own label gives its text (QLabel::sizeHint),
+  // as a self-sizing label is: the condensed column titles in the font they
+  // keep, the empty result labels too. The window measures each text once
+  // while it builds, where asking the label would shape it three times.
+  void labelsTakeTheSizeOfTheirText() {
+    QVERIFY(windows_->ShowMain());
+    for (const ExpectedControl& row : kExpectedLayout) {
+      if (row.kind != 'L') continue;
+      auto* label = Control<QLabel>(row.name);
+      QVERIFY2(label->size() == label->sizeHint(),
+               qPrintable(QStringLiteral("%1 is %2 x %3, its text %4 x %5")
+                              .arg(QLatin1String(row.name))
+                              .arg(label->width())
+                              .arg(label->height())
+                              .arg(label->sizeHint().width())
+                              .arg(label->sizeHint().height())));
+    }
+  }
+
   // The lookup that windows and tests share: each window's own control of a
   // name shared with another window, and a wrong kind or name refused in
   // every build (the test runs itself again to see that refusal end it).
