@@ -6,6 +6,9 @@
 # both are pinned to the same two processors (BENCH_CPUS, a taskset list;
 # by default the first two this script may run on); the medians are
 # compared, and the minimums beside them. Prints markdown table rows.
+# The same window in the main window's seven fonts (bench/fonts_window,
+# the same source) runs in the same loop: its rows show what those fonts
+# cost Qt itself; the goals stay against the bare window.
 #   scripts/bench-startup.sh [BUILD] [RUNS]
 # PROGRAM=path measures another program in place of BUILD/app/orvessa (to
 # try the script before the program exists, e.g. against the peer itself).
@@ -16,8 +19,9 @@ build=${1:-build}
 runs=${2:-21}
 program=${PROGRAM:-$build/app/orvessa}
 peer=$build/bench/minimal_window
+fonts_peer=$build/bench/fonts_window
 probe=$(readlink -f "$build/bench/first_paint_probe.so")
-for f in "$program" "$peer" "$probe"; do
+for f in "$program" "$peer" "$fonts_peer" "$probe"; do
   [[ -e "$f" ]] || { echo "bench-startup: $f is missing; build first" >&2; exit 1; }
 done
 
@@ -56,9 +60,11 @@ measure() {
 # Warm the page cache for both before anything is counted.
 measure "$program" >/dev/null
 measure "$peer" >/dev/null
+measure "$fonts_peer" >/dev/null
 for ((i = 0; i < runs; i++)); do
   measure "$program" >>"$work/program"
   measure "$peer" >>"$work/peer"
+  measure "$fonts_peer" >>"$work/fonts_peer"
 done
 
 minimum() {  # column $2 of file $1
@@ -73,6 +79,11 @@ row() {  # name, ours, theirs, unit, scale, target
     printf "| %s | %.1f %s | minimal QMainWindow | %.1f %s | %.2f | <= %.2f | %s |\n", n, a / s, u, b / s, u, r, t, (r <= t) ? "yes" : "NO"
   }'
 }
+fonts_row() {  # name, ours, the fonts peer's, unit, scale: reported, no goal
+  awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" -v s="$5" 'BEGIN {
+    printf "| %s | %.1f %s | QMainWindow in the same fonts | %.1f %s | %.2f | - | - |\n", n, a / s, u, b / s, u, a / b
+  }'
+}
 widgets_program=$(median "$work/program" 3)
 widgets_peer=$(median "$work/peer" 3)
 row "Start-up to first paint, offscreen (median of $runs)" "$(median "$work/program" 1)" "$(median "$work/peer" 1)" ms 1000 1.15
@@ -84,6 +95,12 @@ awk -v n="$runs" '{ r[NR] = $1 } END {
   m = (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
   printf "| Start-up to first paint, offscreen (median of the %d pairs'"'"' ratios) | - | minimal QMainWindow | - | %.2f | <= 1.15 | %s |\n", n, m, (m <= 1.15) ? "yes" : "NO"
 }' "$work/pairs"
+fonts_row "Start-up to first paint, offscreen (median of $runs)" "$(median "$work/program" 1)" "$(median "$work/fonts_peer" 1)" ms 1000
+paste -d' ' "$work/program" "$work/fonts_peer" | awk '{ print $1 / $4 }' | sort -n >"$work/fonts_pairs"
+awk -v n="$runs" '{ r[NR] = $1 } END {
+  m = (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+  printf "| Start-up to first paint, offscreen (median of the %d pairs'"'"' ratios) | - | QMainWindow in the same fonts | - | %.2f | - | - |\n", n, m
+}' "$work/fonts_pairs"
 row "Peak RSS at first paint, offscreen (median of $runs)" "$(median "$work/program" 2)" "$(median "$work/peer" 2)" MiB 1024 1.10
 echo "| Widgets at first paint | $widgets_program | minimal QMainWindow | $widgets_peer | - | - | - |"
 
@@ -98,6 +115,7 @@ instructions() {  # target: prints the instructions executed to the first paint
   awk '/^summary:/ { print $2 }' "$out"
 }
 if command -v valgrind >/dev/null; then
-  row "Instructions to the first paint, offscreen (callgrind)" "$(instructions "$program")" "$(instructions "$peer")" \
-    M 1000000 1.15
+  ours=$(instructions "$program")
+  row "Instructions to the first paint, offscreen (callgrind)" "$ours" "$(instructions "$peer")" M 1000000 1.15
+  fonts_row "Instructions to the first paint, offscreen (callgrind)" "$ours" "$(instructions "$fonts_peer")" M 1000000
 fi
