@@ -63,6 +63,24 @@ class JapaneseFacesTest : public QObject {
     QCOMPARE(shown.family(), FaceAtCLocale(face));
     QCOMPARE(shown.bold(), bold);
   }
+
+  // Each label at the size Qt's own label gives its text in the faces of
+  // this locale (the Latin face first, the Japanese one after it), as at a
+  // C locale: the window measures the texts itself while it builds.
+  void labelsTakeTheSizeOfTheirText() {
+    Windows windows;
+    QVERIFY(windows.ShowMain());
+    for (const char* name : {"Label7", "Label1", "Label10", "Label11", "Label3", "Label2"}) {
+      auto* label = windows.Control<QLabel>(name);
+      QVERIFY2(label->size() == label->sizeHint(),
+               qPrintable(QStringLiteral("%1 is %2 x %3, its text %4 x %5")
+                              .arg(QLatin1String(name))
+                              .arg(label->width())
+                              .arg(label->height())
+                              .arg(label->sizeHint().width())
+                              .arg(label->sizeHint().height())));
+    }
+  }
 };
 
 ORVESSA_TEST_MAIN(JapaneseFacesTest)
