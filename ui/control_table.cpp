@@ -112,8 +112,9 @@ void ApplyLook(QWidget* control, Look look) {
 // paint. None for any other label (an empty one too), which sizes itself.
 std::optional<QSize> TextSize(QLabel* label) {
   const QString text = label->text();
-  if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
-      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)) || label->buddy() != nullptr ||
+  const bool plain = label->textFormat() == Qt::PlainText ||
+                     (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
+  if (text.isEmpty() || !plain || label->wordWrap() || label->buddy() != nullptr ||
       label->frameWidth() != 0 || label->margin() != 0 || label->indent() > 0 ||
       !label->contentsMargins().isNull()) {
     return std::nullopt;
