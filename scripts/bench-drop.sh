@@ -108,7 +108,10 @@ ln -s "$pictures/$first.png" "$work/found/picture.png"
 solve-field --dir "$work/found" --temp-dir "$work/found" --overwrite --no-plots --new-fits none --corr none \
   --rdls none --match none --solved none --index-xyls none --cpulimit 125 "${peer[@]}" \
   "$work/found/picture.png" > /dev/null 2>&1 || true
-[[ -f $work/found/picture.wcs ]] || exit 0
+if [[ ! -f $work/found/picture.wcs ]]; then
+  echo "(solve-field found no solution for $first: the path around a solver that answers at once not measured)"
+  exit 0
+fi
 cat > "$work/bin/solve-field" <<SCRIPT
 #!/bin/sh
 for last; do :; done
