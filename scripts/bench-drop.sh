@@ -19,7 +19,7 @@ build=${1:-build}
 runs=${2:-21}
 solve_runs=${SOLVE_RUNS:-3}
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=bench-solving.sh
+# shellcheck source=scripts/bench-solving.sh
 source "$here/scripts/bench-solving.sh"
 program=$build/bench/drop_to_entry
 if [[ ! -x $program ]]; then

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the solving rows of scripts/bench-texture.sh and scripts/bench-drop.sh
 # share, sourced by both: whether they can run, the star fields they solve,
 # the peer (solve-field run alone, as the tool runs it) and the median.

@@ -12,7 +12,7 @@ export LC_ALL=C  # EPOCHREALTIME and awk must use "." as decimal point
 build=${1:-build}
 runs=${2:-21}
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=bench-solving.sh
+# shellcheck source=scripts/bench-solving.sh
 source "$here/scripts/bench-solving.sh"
 program=$build/cli/orvessa-convert
 solution=$here/tests/texture/data/irac_sip.hdr
