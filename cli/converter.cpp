@@ -29,7 +29,12 @@ namespace {
 constexpr std::string_view kHelpUsage = R"(Usage: orvessa-convert [OPTION]... COMMAND OPERAND...
   or:  orvessa-convert [OPTION]... texture < CORNERS
 )";
-#ifdef ORVESSA_HAVE_TEXTURE
+#if defined(ORVESSA_HAVE_TEXTURE) && defined(_WIN32)
+// astrometry.net's solve-field does not run on Windows (texture/solver.cpp):
+// its help offers no --solve, and says where a picture gets solved.
+constexpr std::string_view kUsageTexture = R"(  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
+)";
+#elif defined(ORVESSA_HAVE_TEXTURE)
 constexpr std::string_view kUsageTexture = R"(  or:  orvessa-convert [OPTION]... texture --wcs FILE [TEXTURE OPTION]...
   or:  orvessa-convert [OPTION]... texture --solve PICTURE [TEXTURE OPTION]...
 )";
@@ -73,7 +78,14 @@ Texture options:
                             for programs: corners, entry, notes, or
                             {"error": {"kind": ..., "message": ...}}
 
-Solving a picture (astrometry.net's solve-field, on this machine):
+)"
+#ifdef _WIN32
+    R"(Solving a picture needs astrometry.net's solve-field, which does not run
+on Windows: solve it on Linux (or Debian under WSL) and give its .wcs to
+--wcs.
+)"
+#else
+    R"(Solving a picture (astrometry.net's solve-field, on this machine):
       --solve=PICTURE       plate-solve a JPEG, PNG, TIFF or FITS picture,
                             keep PICTURE's .wcs beside it, write its entry
       --field-width=DEG     the picture's width on the sky (within 20 %)
@@ -84,7 +96,9 @@ Solving a picture (astrometry.net's solve-field, on this machine):
       --time-limit=S        give up after S seconds (default 120)
       --solver=PROGRAM      the solver (default solve-field on PATH)
       --solver-config=FILE  its configuration (default its own)
-
+)"
+#endif
+    R"(
 A picture ready for Stellarium (with --solve, or --wcs and --image):
       --max-side=N          write a copy no larger than N pixels a side
                             (Stellarium asks for 2048 or less) beside the

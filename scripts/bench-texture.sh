@@ -12,6 +12,8 @@ export LC_ALL=C  # EPOCHREALTIME and awk must use "." as decimal point
 build=${1:-build}
 runs=${2:-21}
 here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/bench-solving.sh
+source "$here/scripts/bench-solving.sh"
 program=$build/cli/orvessa-convert
 solution=$here/tests/texture/data/irac_sip.hdr
 peer=(/usr/bin/python3 "$here/tests/texture/astropy_corners.py" "$solution")
@@ -38,9 +40,6 @@ for ((i = 0; i < runs; i++)); do
   measure "${peer[@]}" >> "$work/peer"
 done
 
-median() {
-  sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 # The goal: the answer in a tenth of the time of the astropy script that
 # computes the same corners, its import included, as a user waits for both.
 awk -v r="$runs" -v a="$(median "$work/program")" -v b="$(median "$work/peer")" 'BEGIN {
@@ -54,26 +53,13 @@ awk -v r="$runs" -v a="$(median "$work/program")" -v b="$(median "$work/peer")" 
 # the index headers, the entry). SOLVE_RUNS runs of each, alternating,
 # after one warm-up; blind (no hint) runs once, as it takes long.
 solve_runs=${SOLVE_RUNS:-3}
-if ! command -v solve-field > /dev/null || ! command -v stellarium > /dev/null; then
-  echo "(no solve-field or no Stellarium: --solve not measured)"
+missing=$(solving_missing)
+if [[ -n $missing ]]; then
+  echo "(--solve not measured: $missing)"
   exit 0
 fi
 pictures=$work/pictures
-mkdir -p "$pictures"
-/usr/bin/python3 "$here/tests/stellarium/stellarium_solve_test.py" --pictures-only "$pictures" > "$work/fields"
-
-# solve-field alone, as SolvePicture (texture/solver.cpp) runs it.
-solver_alone() {
-  local picture=$1 dir
-  shift
-  dir=$(mktemp -d)
-  ln -s "$picture" "$dir/picture.png"
-  solve-field --dir "$dir" --temp-dir "$dir" --overwrite --no-plots --new-fits none --corr none --rdls none \
-    --match none --solved none --index-xyls none --cpulimit 125 "$@" "$dir/picture.png"
-  local status=$?
-  rm -rf "$dir"
-  return $status
-}
+draw_star_fields "$here" "$pictures" > "$work/fields"
 
 # measure, and a run that found no solution leaves $work/failed.
 measure_solve() {

@@ -3,7 +3,8 @@
 # benchmarks beside their peers with the ratio table and their instruction
 # counts, then the whole-program
 # rows (start-up, peak RSS, idle processor time, the converter's batch, the
-# texture entry from a plate solution against astropy).
+# texture entry from a plate solution against astropy, a picture dropped on
+# the window to its entry installed against solve-field alone).
 #   scripts/bench.sh [BUILD]
 # Extra Google Benchmark flags may come in BENCH_FLAGS.
 set -euo pipefail
@@ -48,6 +49,9 @@ fi
 if [[ -x "$build/cli/orvessa-convert" ]]; then
   "$here/bench-texture.sh" "$build"
 fi
+# A picture dropped on the window to its entry installed, against
+# solve-field alone: the tool's own share of the whole path.
+"$here/bench-drop.sh" "$build"
 # --into on a large textures.json against Python's json module.
 if [[ -x "$build/cli/orvessa-convert" ]]; then
   "$here/bench-into.sh" "$build"

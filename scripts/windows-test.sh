@@ -144,13 +144,25 @@ compare tests/windows/convert_batch.txt C
 # UTF-8 the process's code page, so the C library's argv is UTF-8. (Wine
 # reads its own Unix command line in the Unix locale's character set,
 # hence C.UTF-8 here.)
+# The help without its solving lines: the --solve usage line and the
+# paragraph from "Solving a picture" to the blank line after it.
+without_solving() {
+  awk '/texture --solve PICTURE/ { next } /^Solving a picture/ { skip = 1 } skip && /^$/ { skip = 0 } !skip'
+}
 for words in "dms -45.5" "hms 1°" "corner 8 13 49 - 45 30 0" "ra 8 13" "--version" "--help"; do
   read -r -a argv <<< "$words"
   linux=$(env LC_ALL=C.UTF-8 "$out/linux/cli/orvessa-convert" "${argv[@]}" 2>&1) || true
   windows=$(env LC_ALL=C.UTF-8 "$wine" "$out/$name/orvessa-convert.exe" "${argv[@]}" 2>&1 | tr -d '\r') || true
+  if [[ $words == --help ]]; then
+    # Windows lacks the solver: its help has a note where Linux's offers
+    # --solve, and is alike around it.
+    [[ $windows == *"solve-field, which does not run"* && $windows != *--solve=* ]] ||
+      fail "orvessa-convert --help offers --solve on Windows, or lacks the note on solving"
+    linux=$(without_solving <<< "$linux") windows=$(without_solving <<< "$windows")
+  fi
   [[ $linux == "$windows" ]] || fail "orvessa-convert $words: '$windows', not '$linux'"
 done
-echo "  operands: 6 command lines alike, --help with the texture options of this build"
+echo "  operands: 6 command lines alike, --help with the texture options of this build (Windows': no --solve)"
 compare tests/windows/convert_batch_comma.txt de_DE.UTF-8
 compare tests/windows/convert_batch_comma.txt C
 # The texture module: a plate solution's entry, then --into a textures.json

@@ -1,7 +1,8 @@
 // Plate solutions dropped on the main window: a drag that carries a .wcs,
 // .fits or .fit file is accepted anywhere on the window (and on the Texture
 // entry window, once open), and the drop opens the Texture entry window
-// with it; a picture without a solution beside it opens the Solve window.
+// with it; a picture without a solution beside it opens the Solve window
+// (on Windows, where the solver does not run, an error box says so).
 // Other drags (text onto an edit box) pass on as before. Files given
 // otherwise (the command line, the window's Open…) take the same way.
 #pragma once

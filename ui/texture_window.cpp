@@ -405,6 +405,14 @@ void TTextureform::Added(const TextureJob::Answer& answer) {
 void TTextureform::BitBtn1Click(QObject*) { close(); }
 
 void TTextureform::Solve(const QString& picture) {
+#ifdef Q_OS_WIN
+  // astrometry.net's solve-field does not run on Windows: no Solve window
+  // offers what cannot work; the user learns where a picture gets solved.
+  ShowError(tr("%1: no plate solution beside the picture. Solving a picture needs astrometry.net's solve-field, "
+               "which does not run on Windows: solve it on Linux (or Debian under WSL) and drop its .wcs here, or "
+               "put it beside the picture.")
+                .arg(Native(picture)));
+#else
   if (!solve_window_) {
     solve_window_ = new SolveWindow(this);
     connect(solve_window_, &SolveWindow::Solved, this, [this](const QString& solved, const TextureJob::Answer& answer) {
@@ -412,6 +420,7 @@ void TTextureform::Solve(const QString& picture) {
     });
   }
   solve_window_->Open(picture);
+#endif
 }
 
 void TTextureform::ShowSolved(const QString& picture, const TextureJob::Answer& answer) {

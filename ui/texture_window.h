@@ -74,7 +74,8 @@ class TTextureform : public QWidget {
   void Button3Click(QObject* Sender);
 
   // A picture without a plate solution: the Solve window for it, whose
-  // solved corners and entry this window then shows.
+  // solved corners and entry this window then shows. On Windows, where
+  // the solver does not run, an error box that says where to solve it.
   void Solve(const QString& picture);
 
  private:

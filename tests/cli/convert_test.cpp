@@ -321,6 +321,18 @@ TEST(ConvertInformation, HelpAndVersionGoToStandardOutput) {
       for (const char* texture_only : {"texture --wcs FILE", "\nTexture options:\n", "--into=FILE"}) {
         EXPECT_EQ(run.out.find(texture_only) != std::string::npos, kHasTexture) << texture_only;
       }
+      // Solving runs astrometry.net's solve-field, which Windows lacks:
+      // there the help offers no --solve and says where to solve instead.
+#ifdef _WIN32
+      constexpr bool kSolves = false;
+#else
+      constexpr bool kSolves = kHasTexture;
+#endif
+      for (const char* solving : {"texture --solve PICTURE", "--solve=PICTURE", "--field-width=DEG"}) {
+        EXPECT_EQ(run.out.find(solving) != std::string::npos, kSolves) << solving;
+      }
+      EXPECT_EQ(run.out.find("solve-field, which does not run\non Windows") != std::string::npos,
+                kHasTexture && !kSolves);
     } else {
       EXPECT_TRUE(run.out.starts_with(std::string("orvessa-convert (Orvessa) ") + ORVESSA_PROJECT_VERSION + "\n"))
           << run.out;
