@@ -1,6 +1,8 @@
 #include "ui/control_table.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QFontMetrics>
 #include <QFrame>
@@ -139,8 +141,9 @@ QFont FontFor(const FontSpec& requested, const QFont& inherited) {
   QFont font(design);
   // Where the design face is missing, Latin text in the face the system
   // gives for it in English, also under a Japanese or Chinese locale;
-  // other scripts fall back from there as before.
-  if (const QString latin = LatinFaceFor(design); latin != design) font.setFamilies({design, latin});
+  // other scripts fall back from there as before. On Windows outline faces
+  // in place of the raster ones of those names.
+  if (const QStringList faces = FacesFor(design); faces != QStringList{design}) font.setFamilies(faces);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(requested.pixelSize);
   font.setBold(requested.bold);
@@ -156,6 +159,9 @@ QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int widt
   };
   const int natural = widest(font);
   if (natural <= width) return font;
+  // A raster face narrows by dropping pixel columns ("Mirutes" for
+  // "Minutes"): a text in one is better clipped than made unreadable.
+  if (!QFontDatabase::isSmoothlyScalable(QFontInfo(font).family())) return font;
   // Each stretch tried is a font engine of its own, with its own font match
   // and shaping, which the first paint waits for; so few are tried. The
   // stretch that fitted last is tried first, since the column titles share
