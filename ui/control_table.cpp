@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -115,6 +118,22 @@ void FitLabel(QLabel* label, const ControlSpec& row) {
   label->setFont(CondensedToFit(label->font(), std::span(&text, 1), target));
 }
 
+// A caption wider than the room its button's style leaves inside the frame
+// is cut at both ends ("oggle Sig" for "Toggle Sign"): in a face wider than
+// the design's it is narrowed to that room, as a label is to its width.
+void FitButton(QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  // The common style puts 4 pixels between the glyph and the caption.
+  if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+  const QString text = button->text();
+  button->setFont(CondensedToFit(button->font(), std::span(&text, 1), room));
+}
+
 // Depth-first by tab order: each container followed at once by its children.
 void AppendFocusChain(const char* parent, std::span<const ControlSpec> table,
                       const QHash<QString, QWidget*>& controls, std::vector<QWidget*>& chain) {
@@ -208,6 +227,8 @@ void BuildControls(QWidget* client, std::span<const ControlSpec> table) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
       FitLabel(label, row);
       label->adjustSize();
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      FitButton(button);
     }
     controls.insert(control->objectName(), control);
   }

@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWindow>
+#include <span>
 
 #include "tests/windows/window_wait.h"
 #include "ui/control_table.h"
@@ -46,10 +49,23 @@ const TextRow kTexts[] = {
     {"Label3", true, nullptr},    // the sign label, 16 px bold
     {"Button7", false, nullptr},  // "Toggle Sign", 11 px regular
     {"Button1", true, nullptr},   // "Result", "System" 13 px bold
+    {"Button2", true, nullptr},   // "Result", "System" 11 px bold
+    {"Button3", true, nullptr},
+    {"Button4", true, nullptr},
     {"Button5", true, nullptr},   // "String for Stellarium", "System" 11 px bold
+    {"Button6", true, nullptr},   // "Copy"
 };
 
 bool Outline(const QFont& font) { return QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()); }
+
+// The width the style leaves a button's caption inside its frame, where
+// the label is drawn and clipped.
+int CaptionRoom(const QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+}
 
 TEST(WindowFonts, TitlesInOutlineFacesWithinTheirPanels) {
   TForm1 form1;
@@ -81,12 +97,41 @@ TEST(WindowFonts, TitlesInOutlineFacesWithinTheirPanels) {
       const QRect room = label->parentWidget()->contentsRect();
       EXPECT_LE(label->geometry().right(), room.right()) << "'" << text.toStdString() << "' runs past its panel";
     } else {
-      EXPECT_LE(advance, button->width()) << "'" << text.toStdString() << "' is wider than its button";
+      EXPECT_LE(advance, CaptionRoom(button)) << "'" << text.toStdString() << "' is cut at both ends";
     }
     if (row.above) {
       const auto* below = FindControl<QLabel>(&form1, row.above);
       EXPECT_LE(label->y() + QFontMetrics(font).height(), below->y())
           << "'" << text.toStdString() << "' runs into '" << below->text().toStdString() << "'";
+    }
+  }
+}
+
+// CondensedToFit on the two kinds of face, for a text four fifths of its
+// width: the raster one is left as it is (clipped, not robbed of pixel
+// columns), the outline one narrowed until the text fits.
+TEST(WindowFonts, OnlyOutlineFacesAreNarrowed) {
+  struct FaceRow {
+    const char* family;
+    bool outline;
+  };
+  const FaceRow rows[] = {{"MS Sans Serif", false}, {"Tahoma", true}};
+  const QString text = QStringLiteral("Hours                Minutes           Seconds");
+  for (const FaceRow& row : rows) {
+    SCOPED_TRACE(row.family);
+    QFont font(QString::fromLatin1(row.family));
+    font.setPixelSize(11);
+    // The prefix has the face, of its kind (scripts/windows-test.sh).
+    ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(row.family));
+    ASSERT_EQ(Outline(font), row.outline);
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    const int width = natural * 4 / 5;
+    const QFont fitted = CondensedToFit(font, std::span(&text, 1), width);
+    if (row.outline) {
+      EXPECT_LT(fitted.stretch(), 100);
+      EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(text), width);
+    } else {
+      EXPECT_EQ(fitted, font);
     }
   }
 }
