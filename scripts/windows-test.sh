@@ -323,13 +323,15 @@ gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expec
   main=$(visible Orvessa)
   read -r wx wy ww wh < <(geometry "$main")
   # As Windows sees it: a minimize button, no maximize button, no owner,
-  # and the outer frame centred. Wine draws the frame 4 px taller than the
-  # one its AdjustWindowRectEx gives Qt, hence 2 px of slack.
+  # and the outer frame centred. Wine draws the frame taller than the one
+  # its AdjustWindowRectEx gives Qt: 4 px, and 5 px with its Tahoma as the
+  # caption font (362 and 359 px high, centred for 358 and 354); hence 3 px
+  # of slack up and down.
   local line
   line=$(probe | grep '^Orvessa||') || fail "Windows lists no window Orvessa: $(probe)"
   [[ $line == "Orvessa||min |-|$wx,$wy,$ww,$wh|enabled" ]] || fail "the main window is not as laid out: $line"
   ((2 * wx - (screen_w - ww) <= 4 && (screen_w - ww) - 2 * wx <= 4 &&
-    2 * wy - (screen_h - wh) <= 4 && (screen_h - wh) - 2 * wy <= 4)) ||
+    2 * wy - (screen_h - wh) <= 6 && (screen_h - wh) - 2 * wy <= 6)) ||
     fail "the frame at $wx,$wy, ${ww}x$wh, is not centred on the ${screen_w}x$screen_h screen"
   local border=$(((ww - 480) / 2))
   cx=$((wx + border)) cy=$((wy + wh - 335 - border))
