@@ -18,7 +18,7 @@ declare -A group=(
   [fuzz]="clang-14 libclang-rt-14-dev"
   [cross]="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user googletest"
   [package]="dpkg-dev build-essential debhelper lintian desktop-file-utils appstream mmdebstrap autopkgtest librsvg2-bin"
-  [windows]="cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix dpkg-dev wine64 nsis zip googletest xvfb xdotool xclip pkgconf"
+  [windows]="cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix dpkg-dev wine64 fonts-wine nsis zip googletest xvfb xdotool xclip pkgconf"
 )
 # The windows group: ninja for the one large build, Qt for Windows;
 # MinGW-w64 with the posix thread model, the host's Qt

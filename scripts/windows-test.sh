@@ -2,7 +2,9 @@
 # make windows-test: what `make windows` built, tried under Wine.
 #   1. every test suite that builds for Windows (the core's, the
 #      converter's, the texture module's and its Windows file operations),
-#      run under Wine by ctest;
+#      run under Wine by ctest; then, on the X display, the main window's
+#      texts with the raster fonts of a real Windows at 96 and 144 DPI,
+#      and a plate solution dropped on it (tests/windows);
 #   2. orvessa-convert.exe writes what the Linux build writes for the same
 #      batches, CRLF aside, and ends each line with CRLF;
 #   3. the installer runs silently, puts the files, the Start-menu shortcut
@@ -61,6 +63,17 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   $wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f > /dev/null 2>&1
 fi
 z() { echo "Z:${1//\//\\}"; }
+# The fonts of a real Windows, which Wine's own prefix lacks: there "MS
+# Sans Serif" and "System" are raster fonts (sserife.fon, vgasys.fon and
+# their kin for larger DPI), and Tahoma an outline one. fonts-wine has
+# Wine's versions of them; Wine finds every font file in the prefix's
+# Fonts folder, under the names inside it.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+for f in /usr/share/wine/fonts/*.fon /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf; do
+  [[ -f $f ]] || fail "$f is missing (Debian: fonts-wine)"
+  cmp -s "$f" "$fonts/$(basename "$f")" || cp "$f" "$fonts/"
+done
 
 # 0. The programs themselves: windowed and console, each with its version
 #    resource (UTF-16 strings) and the manifest's settings.
@@ -75,13 +88,14 @@ for exe in orvessa:"(Windows GUI)" orvessa-convert:"(Windows CUI)"; do
   echo "  ${exe%%:*}.exe: ${exe#*:}, version $version, manifest"
 done
 
-# 1. The test suites, built for Windows (the window tests need Qt Test,
-#    which the Windows Qt leaves out), run by ctest as on Linux: each test
-#    is one Wine process (cmake/mingw-w64.cmake makes Wine the emulator),
-#    which finds Qt, wcslib and the MinGW runtime on WINEPATH.
+# 1. The test suites, built for Windows (the window tests of tests/ui need
+#    Qt Test, which the Windows Qt leaves out; tests/windows has the main
+#    window's own), run by ctest as on Linux: each test is one Wine process
+#    (cmake/mingw-w64.cmake makes Wine the emulator), which finds Qt,
+#    wcslib and the MinGW runtime on WINEPATH.
 step "1. the test suites under Wine, through ctest"
 cmake -S . -B "$out/tests" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DORVESSA_WINDOWS_LIBS="$libs" \
-      -DCMAKE_BUILD_TYPE=Release -DORVESSA_BUILD_UI=OFF -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=Release -DORVESSA_BUILD_UI=ON -DBUILD_TESTING=ON -DORVESSA_BUILD_BENCH=OFF \
       -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > "$work/tests-configure.log" 2>&1 \
   || { cat "$work/tests-configure.log" >&2; fail "configuring the tests"; }
 grep 'not found: the texture module' "$work/tests-configure.log" >&2 && fail "the tests' build has no texture module"
@@ -113,8 +127,9 @@ suites() {  # locale, ctest's selection
 # converter's entries against the Linux converter's byte for byte.
 # Wine gives a file's name to Linux in the locale's character set: the
 # names with letters outside ASCII (tests/windows) need a UTF-8 one.
-suites C.UTF-8 -E comma_locale -LE stellarium
-suites de_DE.UTF-8 -R comma_locale -LE stellarium
+# The window tests (-L windows_desktop) want the X display: after step 3.
+suites C.UTF-8 -E comma_locale -LE 'stellarium|windows_desktop'
+suites de_DE.UTF-8 -R comma_locale -LE 'stellarium|windows_desktop'
 runtime_path=$WINEPATH
 unset WINEPATH
 
@@ -289,6 +304,27 @@ read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ {w=$2} /^ *He
 # The menu bar's height: Edit1 of the design lies at 16,56 below it.
 menu_bar=22
 
+# 1, continued: the window tests of tests/windows on the X display, at 96
+# and at 144 DPI (Wine's LogPixels, which they check took effect), Qt's
+# plugins from the Qt they were built with.
+window_suites() {
+  local dpi dpi_key
+  for dpi in 96 144; do
+    for dpi_key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+      "$wine" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1
+    done
+    env LC_ALL=C.UTF-8 WINEPATH="$runtime_path" QT_PLUGIN_PATH="$(z "$qt/plugins")" ORVESSA_WINE_DPI=$dpi \
+        ctest --test-dir "$out/tests" -L windows_desktop --timeout 300 --output-on-failure --repeat until-pass:3 \
+      > "$work/ctest-windows-$dpi.log" 2>&1 || { grep -v '^ *Start \|Passed' "$work/ctest-windows-$dpi.log" >&2; fail "the window tests at $dpi DPI"; }
+    echo "  $dpi DPI: $(grep 'tests passed' "$work/ctest-windows-$dpi.log")"
+  done
+  for dpi_key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+    "$wine" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 96 /f > /dev/null 2>&1
+  done
+}
+step "1. the main window's texts and a dropped plate solution under Wine, through ctest"
+window_suites
+
 gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expected
   local locale=$1 degrees=$2 seconds=$3 corner=$4 app main
   step "$([[ $locale == C ]] && echo 4 || echo 5). the installed orvessa.exe under LC_ALL=$locale"
@@ -299,13 +335,15 @@ gui_run() {  # locale, decimal degrees typed, seconds typed, corner string expec
   main=$(visible Orvessa)
   read -r wx wy ww wh < <(geometry "$main")
   # As Windows sees it: a minimize button, no maximize button, no owner,
-  # and the outer frame centred. Wine draws the frame 4 px taller than the
-  # one its AdjustWindowRectEx gives Qt, hence 2 px of slack.
+  # and the outer frame centred. Wine draws the frame taller than the one
+  # its AdjustWindowRectEx gives Qt: 4 px, and 5 px with its Tahoma as the
+  # caption font (362 and 359 px high, centred for 358 and 354); hence 3 px
+  # of slack up and down.
   local line
   line=$(probe | grep '^Orvessa||') || fail "Windows lists no window Orvessa: $(probe)"
   [[ $line == "Orvessa||min |-|$wx,$wy,$ww,$wh|enabled" ]] || fail "the main window is not as laid out: $line"
   ((2 * wx - (screen_w - ww) <= 4 && (screen_w - ww) - 2 * wx <= 4 &&
-    2 * wy - (screen_h - wh) <= 4 && (screen_h - wh) - 2 * wy <= 4)) ||
+    2 * wy - (screen_h - wh) <= 6 && (screen_h - wh) - 2 * wy <= 6)) ||
     fail "the frame at $wx,$wy, ${ww}x$wh, is not centred on the ${screen_w}x$screen_h screen"
   local border=$(((ww - 480) / 2))
   cx=$((wx + border)) cy=$((wy + wh - 335 - border))

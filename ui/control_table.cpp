@@ -1,6 +1,8 @@
 #include "ui/control_table.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QFontMetrics>
 #include <QFrame>
@@ -8,7 +10,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
@@ -154,6 +158,22 @@ void FitLabel(QLabel* label, const ControlSpec& row) {
   SizeToText(label, measured);
 }
 
+// A caption wider than the room its button's style leaves inside the frame
+// is cut at both ends ("oggle Sig" for "Toggle Sign"): in a face wider than
+// the design's it is narrowed to that room, as a label is to its width.
+void FitButton(QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  // The common style puts 4 pixels between the glyph and the caption.
+  if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+  const QString text = button->text();
+  button->setFont(CondensedToFit(button->font(), std::span(&text, 1), room));
+}
+
 // Depth-first by tab order: each container followed at once by its children.
 void AppendFocusChain(const char* parent, std::span<const ControlSpec> table,
                       const QHash<QString, QWidget*>& controls, std::vector<QWidget*>& chain) {
@@ -180,8 +200,9 @@ QFont FontFor(const FontSpec& requested, const QFont& inherited) {
   QFont font(design);
   // Where the design face is missing, Latin text in the face the system
   // gives for it in English, also under a Japanese or Chinese locale;
-  // other scripts fall back from there as before.
-  if (const QString latin = LatinFaceFor(design); latin != design) font.setFamilies({design, latin});
+  // other scripts fall back from there as before. On Windows outline faces
+  // in place of the raster ones of those names.
+  if (const QStringList faces = FacesFor(design); faces != QStringList{design}) font.setFamilies(faces);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(requested.pixelSize);
   font.setBold(requested.bold);
@@ -197,6 +218,9 @@ QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int widt
   };
   const int natural = widest(font);
   if (natural <= width) return font;
+  // A raster face narrows by dropping pixel columns ("Mirutes" for
+  // "Minutes"): a text in one is better clipped than made unreadable.
+  if (!QFontDatabase::isSmoothlyScalable(QFontInfo(font).family())) return font;
   // Each stretch tried is a font engine of its own, with its own font match
   // and shaping, which the first paint waits for; so few are tried. The
   // stretch that fitted last is tried first, since the column titles share
@@ -240,7 +264,11 @@ void BuildControls(QWidget* client, std::span<const ControlSpec> table) {
     control->setFocusPolicy(FocusPolicyFor(row));
     control->setGeometry(row.left, row.top, row.width, row.height);
     ApplyLook(control, row.look);
-    if (auto* label = qobject_cast<QLabel*>(control)) FitLabel(label, row);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      FitLabel(label, row);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      FitButton(button);
+    }
     controls.insert(control->objectName(), control);
   }
   std::vector<QWidget*> chain;

@@ -65,8 +65,9 @@ QFont FontFor(const FontSpec& requested, const QFont& inherited);
 // The font narrowed (QFont::setStretch) for every one of `lines` to fit in
 // `width` pixels, by at most a few points of stretch more than needed, so
 // that few font engines are made on the way; the font itself when they fit
-// already. Used where the substitute face is wider than the one the layout
-// was drawn for.
+// already, or when its face is not an outline one (a raster face would
+// narrow by dropping pixel columns). Used where the substitute face is
+// wider than the one the layout was drawn for.
 QFont CondensedToFit(const QFont& font, std::span<const QString> lines, int width);
 
 // Sets a label's text and lets the label grow or shrink to it from its left

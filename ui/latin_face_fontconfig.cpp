@@ -39,4 +39,9 @@ QString LatinFaceFor(const QString& design) {
   return family;
 }
 
+QStringList FacesFor(const QString& design) {
+  const QString latin = LatinFaceFor(design);
+  return latin == design ? QStringList{design} : QStringList{design, latin};
+}
+
 }  // namespace orvessa
