@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ bool IsCode(const QString& code, char first, char last, qsizetype shortest, qsiz
   return true;
 }
 
-// A character of a C string literal.
-std::string Literal(char c) {
-  if (c == '"' || c == '\\') return std::string("\\") + c;
+// A character inside a C++ character or string literal.
+std::string Escaped(char c) {
+  if (c == '\'' || c == '"' || c == '\\') return std::string("\\") + c;
   return std::string(1, c);
 }
 
@@ -56,13 +57,13 @@ int main(int argc, char** argv) {
   // Every code of every language (ISO 639 part 1, 2 and 3 alike): Qt reads
   // them all, and the table holds what each name gives, whatever language
   // Qt takes it for.
-  std::map<std::string, int> languages;
+  std::set<std::string> languages;
   const QLocale::LanguageCodeTypes kinds[] = {QLocale::ISO639Part1, QLocale::ISO639Part2B, QLocale::ISO639Part2T,
                                               QLocale::ISO639Part3};
   for (int l = QLocale::AnyLanguage + 1; l <= QLocale::LastLanguage; ++l) {
     for (const QLocale::LanguageCodeTypes kind : kinds) {
       const QString code = QLocale::languageToCode(static_cast<QLocale::Language>(l), kind);
-      if (IsCode(code, 'a', 'z', 2, 3)) languages.emplace(code.toStdString(), l);
+      if (IsCode(code, 'a', 'z', 2, 3)) languages.insert(code.toStdString());
     }
   }
 
@@ -74,8 +75,7 @@ int main(int argc, char** argv) {
   };
 
   std::string body;
-  for (const auto& [code, language] : languages) {
-    static_cast<void>(language);
+  for (const std::string& code : languages) {
     const char alone = Of(code);
     checkCodesets(code, alone);
     std::map<std::string, char> byTerritory;
@@ -94,10 +94,9 @@ int main(int argc, char** argv) {
     }
     std::string exceptions;
     for (const auto& [territory, separator] : byTerritory) {
-      if (separator != usual) exceptions += territory + Literal(separator);
+      if (separator != usual) exceptions += territory + Escaped(separator);
     }
-    body += "    {\"" + code + "\", '" + (alone == '\'' || alone == '\\' ? "\\" : "") + alone + "', '" +
-            (usual == '\'' || usual == '\\' ? "\\" : "") + usual + "', \"" + exceptions + "\"},\n";
+    body += "    {\"" + code + "\", '" + Escaped(alone) + "', '" + Escaped(usual) + "', \"" + exceptions + "\"},\n";
   }
   const char c = Of("C");
   checkCodesets("C", c);
@@ -118,7 +117,7 @@ int main(int argc, char** argv) {
       << body << "};\n"
       << "}  // namespace\n\n"
       << "const SeparatorTable& BuildSeparatorTable() {\n"
-      << "  static constexpr SeparatorTable kTable{kLanguages, \"" << all << "\", '" << Literal(c) << "', "
+      << "  static constexpr SeparatorTable kTable{kLanguages, \"" << all << "\", '" << Escaped(c) << "', "
       << (codesetIgnored ? "true" : "false") << "};\n"
       << "  return kTable;\n}\n\n}  // namespace orvessa\n";
   out.close();
