@@ -1,7 +1,6 @@
 #include "locale/separator_table.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace orvessa {
 

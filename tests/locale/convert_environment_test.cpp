@@ -160,8 +160,12 @@ TEST_F(ConverterWithoutModule, SaysSoForANameOnlyTheModuleReads) {
 }
 
 // The dynamic loader's own list (what ldd prints): no Qt, ICU nor GLib,
-// whose start-up binding cost more than the conversion.
+// whose start-up binding cost more than the conversion. Under an emulator
+// (a cross build's qemu-user) the host's loader would list the emulator's.
 TEST(ConverterLibraries, LoadNoQtIcuNorGlib) {
+#ifdef ORVESSA_CONVERT_EMULATED
+  GTEST_SKIP() << "orvessa-convert runs under an emulator here";
+#endif
   const ProcessRun run = RunWith({ORVESSA_CONVERT, "ra", "12", "30", "0"}, {"LD_TRACE_LOADED_OBJECTS=1", "LANG=de_DE.UTF-8"});
   ASSERT_EQ(run.code, 0) << run.err;
   ASSERT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
