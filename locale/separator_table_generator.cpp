@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   std::sort(territories.begin(), territories.end());
   territories.erase(std::unique(territories.begin(), territories.end()), territories.end());
 
-  // Every code of every language (ISO 639 part 1, 2 and 3 alike): Qt reads
+  // Every code of every language (ISO 639-1, 639-2 and 639-3 alike): Qt reads
   // them all, and the table holds what each name gives, whatever language
   // Qt takes it for.
   std::set<std::string> languages;
