@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include "locale/decimal_separator.h"
+#include "locale/separator_rule.h"
 
 namespace orvessa::cli {
 

@@ -1,6 +1,7 @@
 #include "cli/converter.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,13 +12,13 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/diagnostics.h"
+#include "cli/locale_numbers.h"
 #include "cli/output.h"
 #include "cli/range_limits.h"
 #ifdef ORVESSA_HAVE_TEXTURE
 #include "cli/texture_child.h"
 #endif
 #include "core/number_text.h"
-#include "locale/decimal_separator.h"
 #include "orvessa_version.h"
 
 namespace orvessa::cli {
@@ -233,14 +234,15 @@ ExitCode Run(const Invocation& invocation, std::span<const std::string_view> arg
     case Invocation::Action::kConvert:
       break;
   }
-  // The locale is read only when no separator is given; QLocale needs no
-  // application object for it.
-  const NumberOptions numbers = invocation.separator ? NumberOptions{*invocation.separator} : SystemNumberOptions();
   if (invocation.words.empty() && !invocation.textureOptions.empty()) {
     return UsageFailure("option '" + std::string(invocation.textureOptions.front().name) + "' belongs to the texture command");
   }
-  if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out, numbers);
-  return ConvertOperands(invocation, arguments, numbers, out);
+  // The locale is read only when no separator is given.
+  const std::optional<NumberOptions> numbers =
+      invocation.separator ? NumberOptions{*invocation.separator} : LocaleNumberOptions();
+  if (!numbers) return ExitCode::kUnavailable;
+  if (invocation.words.empty()) return RunBatch(STDIN_FILENO, out, *numbers);
+  return ConvertOperands(invocation, arguments, *numbers, out);
 }
 
 }  // namespace

@@ -1,19 +1,20 @@
 #include "cli/texture_child.h"
 
-#include <QString>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/diagnostics.h"
-#include "process/child_end.h"
 #include "process/child_limits.h"
-#include "process/texture_tool_location.h"
 
 #ifdef _WIN32
 #include <QCoreApplication>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
+
+#include "process/child_end.h"
+#include "process/texture_tool_location.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -21,7 +22,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+
+#include "process/child_end_line.h"
+#include "process/helper_location.h"
 #endif
 
 namespace orvessa::cli {
@@ -69,22 +72,17 @@ ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view 
 
 #else
 
-QString FromLocal(std::string_view text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The folder of the running program, as the kernel names it.
-QString ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? QString() : QString::fromStdString(self.parent_path().string());
+// The line of a helper that could not start, with the system's reason.
+std::string NotStarted(const std::string& tool, int error) {
+  return process::NotStartedLine(tool, process::StateOf(tool), std::strerror(error));
 }
 
-// fork and exec, not QProcess: the converter needs no application object
-// for it (Qt 6.5 and later would switch a C locale to C.UTF-8 and say so on
-// standard error), and qemu-user, under which the Raspberry Pi builds run
+// fork and exec, not QProcess: the converter on POSIX loads no Qt at all
+// (and Qt 6.5 and later, given an application object, would switch a C
+// locale to C.UTF-8 and say so on standard error), and qemu-user, under which the Raspberry Pi builds run
 // their tests, does not emulate the clone flags that QProcess starts with.
 ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view subject) {
-  const QString tool = process::TextureToolPath(ProgramFolder());
-  const std::string path = tool.toLocal8Bit().toStdString();
+  const std::string path = process::TextureToolPathFrom(process::RunningProgramFolder());
   std::vector<std::string> words{path};
   for (const std::string_view word : arguments) words.emplace_back(word);
   std::vector<char*> argv;
@@ -95,7 +93,7 @@ ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view 
   // successful one.
   int failure[2];
   if (::pipe2(failure, O_CLOEXEC) != 0) {
-    Report(process::NotStartedLine(tool, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    Report(NotStarted(path, errno));
     return ExitCode::kUnavailable;
   }
   std::fflush(stdout);
@@ -113,7 +111,7 @@ ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view 
   if (pid < 0) {
     const int error = errno;
     ::close(failure[0]);
-    Report(process::NotStartedLine(tool, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    Report(NotStarted(path, error));
     return ExitCode::kUnavailable;
   }
   int execError = 0;
@@ -126,11 +124,11 @@ ExitCode RunChild(std::span<const std::string_view> arguments, std::string_view 
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (got == static_cast<ssize_t>(sizeof execError)) {
-    Report(process::NotStartedLine(tool, QString::fromLocal8Bit(std::strerror(execError))).toStdString());
+    Report(NotStarted(path, execError));
     return ExitCode::kUnavailable;
   }
   if (WIFSIGNALED(status)) {
-    Report(process::StoppedLine(FromLocal(subject), WTERMSIG(status)).toStdString());
+    Report(process::StoppedLine(subject, WTERMSIG(status)));
     return ExitCode::kSoftware;
   }
   return static_cast<ExitCode>(WEXITSTATUS(status));

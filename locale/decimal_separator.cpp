@@ -2,19 +2,7 @@
 
 #include <QLocale>
 
-
 namespace orvessa {
-
-namespace {
-// The separator the number rules fall back on when the locale's cannot serve.
-constexpr char kFallbackSeparator = '.';
-}  // namespace
-
-bool CanSeparate(char c) {
-  const bool punctuation = (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-                           (c >= '{' && c <= '~');
-  return punctuation && c != '+' && c != '-';
-}
 
 char SeparatorOf(const QLocale& locale) {
   const QString point = locale.decimalPoint();

@@ -4,16 +4,11 @@
 #pragma once
 
 #include "core/number_text.h"
+#include "locale/separator_rule.h"
 
 class QLocale;
 
 namespace orvessa {
-
-// Whether `c` can be the separator: ASCII punctuation other than "+" and
-// "-". A letter, digit or blank would be read as part of a number, of the
-// exponent, of "Error" or of the blanks around a word.
-//   ',' -> true   '.' -> true   'e' -> false   '5' -> false   ' ' -> false
-bool CanSeparate(char c);
 
 // The locale's decimal point when it is one character that can separate,
 // else '.'.

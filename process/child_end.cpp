@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "process/child_end_line.h"
+
 namespace orvessa::process {
 
 ChildEnd EndOf(const QProcess& process) {
@@ -13,26 +15,19 @@ ChildEnd EndOf(const QProcess& process) {
 }
 
 QString StoppedLine(const QString& subject, int code) {
-#ifdef Q_OS_WIN
-  const QString how = QStringLiteral("status 0x%1").arg(static_cast<unsigned>(code), 8, 16, QLatin1Char('0'));
-#else
-  const QString how = QStringLiteral("signal %1").arg(code);
-#endif
-  return QStringLiteral("%1 could not be read: its reader stopped (%2)").arg(subject, how);
+  return QString::fromStdString(StoppedLine(subject.toStdString(), code));
 }
 
 QString TimedOutLine(const QString& subject, int seconds) {
-  return QStringLiteral("%1 could not be read: its reader took longer than %2 seconds and was stopped")
-      .arg(subject)
-      .arg(seconds);
+  return QString::fromStdString(TimedOutLine(subject.toStdString(), seconds));
 }
 
 QString NotStartedLine(const QString& tool, const QString& reason) {
   const QFileInfo file(tool);
-  const QString what = !file.exists()       ? QStringLiteral("is missing")
-                       : !file.isExecutable() ? QStringLiteral("is not a program that can run")
-                                              : QStringLiteral("cannot start (%1)").arg(reason);
-  return QStringLiteral("the texture job cannot run: %1 %2").arg(tool, what);
+  const ToolState state = !file.exists()         ? ToolState::kMissing
+                          : !file.isExecutable() ? ToolState::kNotAProgram
+                                                 : ToolState::kPresent;
+  return QString::fromStdString(NotStartedLine(tool.toStdString(), state, reason.toStdString()));
 }
 
 QString NotStartedLine(const QString& tool, const QProcess& process) { return NotStartedLine(tool, process.errorString()); }

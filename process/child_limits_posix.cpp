@@ -1,7 +1,5 @@
 #include <sys/resource.h>
 
-#include <QProcess>
-
 #include "process/child_limits.h"
 
 namespace orvessa::process {
@@ -34,12 +32,6 @@ void ApplyLimits(const ChildLimits& limits) {
   setrlimit(RLIMIT_CPU, &cpu);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
-}
-
-void LimitChild(QProcess& process, const ChildLimits& limits) {
-  // Runs in the child between fork and exec, where only system calls are
-  // safe: setrlimit is one.
-  process.setChildProcessModifier([limits] { ApplyLimits(limits); });
 }
 
 }  // namespace orvessa::process

@@ -5,10 +5,9 @@
 
 #include <QString>
 
-namespace orvessa::process {
+#include "process/helper_location.h"
 
-// The environment variable that names another helper (the tests' own).
-inline constexpr char kTextureToolVariable[] = "ORVESSA_TEXTURE_TOOL";
+namespace orvessa::process {
 
 // ORVESSA_TEXTURE_TOOL when it is set and not empty, else the helper's
 // place seen from `programFolder` (QCoreApplication::applicationDirPath()):

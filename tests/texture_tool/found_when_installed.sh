@@ -27,4 +27,11 @@ cd /
 out=$(printf '%s' "$corners" | env -u ORVESSA_TEXTURE_TOOL PATH= LC_ALL=C "$work/usr/bin/orvessa-convert" texture 2>&1) \
   || fail "orvessa-convert texture failed: $out"
 [[ $out == "$expected" ]] || fail "orvessa-convert texture wrote: $out"
+
+# A locale name outside the converter's table is read by its module, found
+# the same way (libexec/orvessa/orvessa-locale.so).
+[[ -f $(dirname "$helper")/orvessa-locale.so ]] || fail "no orvessa-locale.so beside orvessa-texture"
+out=$(env PATH= LC_ALL=sr_RS@latin "$work/usr/bin/orvessa-convert" ra 12 30 0 2>&1) \
+  || fail "orvessa-convert ra in sr_RS@latin failed: $out"
+[[ $out == "187,5000" ]] || fail "orvessa-convert ra in sr_RS@latin wrote: $out"
 exit $((failures > 0))
