@@ -16,10 +16,11 @@
 #      build-<arch>/package/.
 # Needs root.
 #   scripts/cross-package.sh ARCH
+#   scripts/cross-package.sh --root   makes (or finds) the root alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
-arch=${1:?usage: cross-package.sh arm64|armhf}
-case $arch in arm64|armhf) ;; *) echo "cross-package: ARCH is arm64 or armhf, not '$arch'" >&2; exit 2 ;; esac
+arch=${1:?usage: cross-package.sh arm64|armhf|--root}
+case $arch in arm64|armhf|--root) ;; *) echo "cross-package: ARCH is arm64 or armhf, not '$arch'" >&2; exit 2 ;; esac
 jobs=${JOBS:-4}
 
 # What the root holds, and why:
@@ -41,6 +42,7 @@ packages=(crossbuild-essential-arm64 crossbuild-essential-armhf cmake make debhe
           liberfa-dev:arm64 liberfa-dev:armhf nlohmann-json3-dev
           googletest qemu-user python3-astropy dpkg-dev lintian desktop-file-utils appstream)
 tarball=$(scripts/debian-root.sh bookworm amd64,arm64,armhf "${packages[@]}")
+[[ $arch != --root ]] || exit 0
 dir=build-pi
 root=$dir/root
 

@@ -9,7 +9,10 @@
 #   scripts/root-test.sh SUITE DIR    makes (or finds) the root alone
 # A package built there (`package` among the targets) is copied to
 # DIR/package/. Only a run of `package` alone keeps a root whose copy of the
-# sources is still the checkout's, and builds on in it. Needs root.
+# sources is still the checkout's, and builds on in it; when that root has
+# built the package of these sources already (test-trixie's `test package`
+# before package-test's package-trixie), the package is not built again.
+# Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 suite=${1:?usage: root-test.sh SUITE DIR TARGET ...}
@@ -31,6 +34,13 @@ scripts/debian-root.sh --unpack "$tarball" "$dir" $reuse
 # The copy has no git: the package's time stamp, the last commit's, comes
 # from here.
 epoch=$(git log -1 --format=%ct)
+# The root's tarball and sources (DIR/stamp) and that time make the package.
+built="$(< "$dir/stamp") $epoch"
+if [[ -n $reuse && -f $dir/package/stamp && $(< "$dir/package/stamp") == "$built" ]] &&
+   compgen -G "$dir/package/orvessa_*.deb" > /dev/null; then
+  echo "root-test: $suite: make package: built from these sources already, $(ls "$dir"/package/orvessa_*.deb)"
+  exit 0
+fi
 for target in "${targets[@]}"; do
   start=$(date +%s)
   echo "root-test: $suite: make $target"
@@ -39,6 +49,7 @@ for target in "${targets[@]}"; do
 done
 if [[ " ${targets[*]} " == *" package "* ]]; then
   mkdir -p "$dir/package"
-  rm -f "$dir"/package/orvessa_*.deb
+  rm -f "$dir"/package/orvessa_*.deb "$dir/package/stamp"
   cp "$root"/src/build/package/orvessa_*.deb "$dir/package/"
+  echo "$built" > "$dir/package/stamp"
 fi

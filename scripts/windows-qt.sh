@@ -4,8 +4,10 @@
 # uses), and prints the prefix it lies in:
 #   ${ORVESSA_CACHE:-$HOME/.cache/orvessa}/qt-win64-<version>-<hash of options>
 # A prefix with its stamp file is reused as it is; one without is built anew.
-# Only Core, Gui, Widgets, the windows platform plugin and the styles are
-# built: the program uses nothing else.
+# Only Core, Gui, Widgets and their plugins are built, and of those only the
+# parts that the programs, and Qt's own dialogs that they open (the file
+# dialog, the message box), use: a build from nothing is about a fifth
+# cheaper (README, "Windows").
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${QT_JOBS:-8}
@@ -20,11 +22,29 @@ options=(-xplatform win32-g++ -qt-host-path /usr -release -shared
   -no-feature-network -no-feature-sql -no-dbus -opengl no
   -no-feature-printsupport -no-feature-xml -no-feature-concurrent
   -no-feature-testlib -no-feature-vulkan -no-icu
+  # Direct2D 1.1 is only a second platform plugin, built from the windows
+  # plugin's sources again (Direct2D itself stays: Qt Gui's DirectWrite
+  # fonts need it); GIF and ICO pictures, animations, PDF, the ODF and
+  # Markdown text formats, undo stacks and the tray icon are never used.
+  -no-feature-direct2d1_1 -no-feature-gif -no-feature-ico -no-feature-movie -no-feature-pdf
+  -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+  -no-feature-undocommand -no-feature-systemtrayicon
+  # Widgets that neither the windows nor Qt's file dialog and message box
+  # contain. A feature that those need cannot go by mistake: it would take
+  # QFileDialog or QMessageBox with it, and the program would not build.
+  # The Windows style plugin needs QInputDialog and QTableView.
+  -no-feature-graphicsview -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit
+  -no-feature-lcdnumber -no-feature-dial -no-feature-keysequenceedit -no-feature-splashscreen
+  -no-feature-commandlinkbutton -no-feature-toolbox -no-feature-fontcombobox -no-feature-textbrowser
+  -no-feature-fontdialog -no-feature-colordialog -no-feature-wizard
+  -no-feature-errormessage -no-feature-progressdialog -no-feature-columnview
+  -no-feature-datawidgetmapper -no-feature-tablewidget
+  -no-feature-treewidget -no-feature-listwidget
   # Every library Qt could take from the machine is chosen here, never found:
   # a MinGW zlib (cfitsio's) or libpng installed on the host would otherwise
   # be linked, and its DLL is neither deployed nor part of Windows.
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
-  -qt-doubleconversion -qt-libb2 -qt-libmd4c -no-zstd -no-glib -no-openssl)
+  -qt-doubleconversion -qt-libb2 -no-zstd -no-glib -no-openssl)
 # After "--": Debian's source leaves out wintab.h (its license allows no
 # changes), which the tablet events need.
 cmake_options=(-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF)
