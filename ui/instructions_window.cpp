@@ -131,6 +131,10 @@ void TForm2::ShowInFront() {
   // window is mapped anew: a request to activate it would only mark it
   // urgent behind the main window, and the keys would go nowhere.
   if (isVisible() && !isActiveWindow() && wm::RaisesOnlyNewWindows()) hide();
+  // Sway raises a floating window whenever it is clicked or focused, and the
+  // main window, of fixed size, floats there: a click on it would cover this
+  // window. Tiled, it stays below every floating window, this one included.
+  if (QWidget* main = parentWidget()) wm::KeepBelowFloatingWindows(main->windowHandle());
   orvessa::ShowInFront(this);
 }
 

@@ -34,6 +34,14 @@ QString WindowManagerName();
 // on Windows.
 bool RaisesOnlyNewWindows();
 
+// Asks a tiling compositor that draws its floating windows above its tiled
+// ones, and raises a floating window whenever it is clicked or focused
+// (sway), to tile `window`: a floating window of the program (the topmost
+// Instructions window) then stays above it, also while it has the focus.
+// False, and nothing done, elsewhere and on Windows, where a topmost window
+// stays above by itself.
+bool KeepBelowFloatingWindows(QWindow* window);
+
 // Replaces the window's type with `types`, the preferred one first
 // ("_NET_WM_WINDOW_TYPE_DIALOG", ...); takes effect when the window is next
 // mapped. Nothing on Windows, where Qt's flags choose the frame's buttons.

@@ -49,4 +49,6 @@ bool MoveFrameBeside(QWindow* window, QWindow* anchor, QPoint offset) {
 
 bool RaisesOnlyNewWindows() { return false; }
 
+bool KeepBelowFloatingWindows(QWindow*) { return false; }
+
 }  // namespace orvessa::wm

@@ -10,7 +10,9 @@
 # standard error. Then with QT_QPA_PLATFORM=wayland: a native Wayland
 # window, whose Copy works too, typed through the compositor (wtype). In
 # both, a second Alt+I, after the main window took the focus, brings the
-# Instructions window to the front with the keyboard again.
+# Instructions window to the front with the keyboard again, and a click on
+# the main window gives it the focus while the Instructions window stays
+# in front of it.
 # Last, the compositor ends under both programs: each ends with exit code 1
 # and one line that says it lost its display.
 # Exit 77 (skipped) only when sway itself cannot be started.
@@ -76,6 +78,33 @@ for v in tiled + floating:
 # The con id of the focused window of shell $1 titled exactly $2.
 focused_view() { views | awk -v shell="$1" -v title="$2" '$2 == shell && $3 == 1 && $5 == title {print $1}'; }
 has_focused_view() { [[ -n $(focused_view "$@") ]]; }
+# Whether the window of con id $2 is drawn above the one of con id $1.
+drawn_above() { views | awk -v low="$1" -v high="$2" '$1 == low {l = NR} $1 == high {h = NR} END {exit !(l && h > l)}'; }
+# The con id of the window of shell $1 titled exactly $2.
+view_of() { views | awk -v shell="$1" -v title="$2" '$2 == shell && $5 == title {print $1}'; }
+# A click of the seat's own pointer, as a user's hand gives it, on a point
+# of the window of con id $1 that no other window of the program covers.
+click_uncovered() {
+  local point
+  point=$(swaymsg -t get_tree | python3 -c '
+import json, sys
+target, rects = int(sys.argv[1]), {}
+def walk(node):
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        if child.get("pid"): rects[child["id"]] = child["rect"]
+        walk(child)
+walk(json.load(sys.stdin))
+r = rects.pop(target)
+inside = lambda x, y, o: o["x"] <= x < o["x"] + o["width"] and o["y"] <= y < o["y"] + o["height"]
+for fx, fy in ((0, 1), (1, 1), (0, 0), (1, 0), (0.5, 1), (0, 0.5), (1, 0.5)):
+    x, y = r["x"] + 4 + round(fx * (r["width"] - 9)), r["y"] + 4 + round(fy * (r["height"] - 9))
+    if not any(inside(x, y, o) for o in rects.values()):
+        print(x, y); break' "$1") || return 1
+  [[ -n $point ]] || return 1
+  swaymsg seat seat0 cursor set $point > /dev/null &&
+    swaymsg seat seat0 cursor press button1 > /dev/null &&
+    swaymsg seat seat0 cursor release button1 > /dev/null
+}
 clipboard_holds() { [[ $(timeout 5 wl-paste --no-newline 2> /dev/null) == "$1" ]]; }
 ended() { [[ ! -e /proc/$1/stat || $(awk '{print $3}' "/proc/$1/stat") == Z ]]; }
 
@@ -117,8 +146,15 @@ wait_for 50 has_focused_view xwayland Orvessa || fail "the main window did not t
 in_front() { [[ $(views | tail -n 1) == *" $1 1 "*" $2" ]]; }
 keys alt+i
 wait_for 100 in_front xwayland Instructions || fail "a second Alt+I left the Instructions window behind: $(views)"
-swaymsg "[con_id=$main] focus" > /dev/null
-wait_for 50 has_focused_view xwayland Orvessa || fail "the main window did not take the focus back"
+# A click on the main window gives it the focus and the keys, and the
+# Instructions window stays in front of it. Sway draws what its tree says;
+# X's own stacking list is no witness here, since sway puts the focused X
+# window last in it whatever it draws above that window.
+instructions=$(view_of xwayland Instructions)
+click_uncovered "$main" || fail "no point of the main window to click: $(views)"
+wait_for 50 has_focused_view xwayland Orvessa || fail "a click on the main window left it without the focus: $(views)"
+drawn_above "$main" "$instructions" ||
+  fail "a click on the main window put it in front of the Instructions window: $(views)"
 # From Copy, Tab to the hours box; a text that is not a number, then its Result.
 keys Tab; typed x; keys Tab Tab Tab Return
 error_box() { views | awk -v main="$main" '$1 != main && $2 == "xwayland" && $5 == "Orvessa" {print $1, $4}'; }
@@ -133,6 +169,8 @@ box_in_front() {
 wait_for 100 box_in_front || fail "the error box is not in front of every window: $(views); X: $(xprop -root _NET_CLIENT_LIST_STACKING)"
 keys Return
 wait_for 100 has_focused_view xwayland Orvessa || fail "OK did not close the error box: $(views)"
+drawn_above "$main" "$instructions" ||
+  fail "keys typed into the main window put it in front of the Instructions window: $(views)"
 
 kill -TERM "$x11_app"
 wait_for 100 ended "$x11_app" || fail "the program did not end within 10 s of SIGTERM"
@@ -160,6 +198,20 @@ swaymsg "[con_id=$native_main] focus" > /dev/null
 wait_for 50 has_focused_view xdg_shell Orvessa || fail "natively the main window did not take the focus back"
 wtype -M alt i -m alt
 wait_for 100 in_front xdg_shell Instructions || fail "natively a second Alt+I left the Instructions window behind: $(views)"
+native_instructions=$(view_of xdg_shell Instructions)
+click_uncovered "$native_main" || fail "natively no point of the main window to click: $(views)"
+wait_for 50 has_focused_view xdg_shell Orvessa || fail "natively a click on the main window left it without the focus: $(views)"
+drawn_above "$native_main" "$native_instructions" ||
+  fail "natively a click on the main window put it in front of the Instructions window: $(views)"
+# Keys typed there reach the main window: from Copy, Tab to the hours box,
+# a text that is not a number, then its Result, which opens the error box.
+wtype -k Tab x -k Tab -k Tab -k Tab -k Return
+native_error_box() { views | awk -v main="$native_main" '$1 != main && $2 == "xdg_shell" && $3 == 1 && $5 == "Orvessa"' | grep -q .; }
+wait_for 100 native_error_box || fail "natively keys typed after the click did not reach the main window: $(views)"
+wtype -k Return
+wait_for 100 test "$(focused_view xdg_shell Orvessa)" = "$native_main" || fail "natively OK did not close the error box: $(views)"
+drawn_above "$native_main" "$native_instructions" ||
+  fail "natively keys typed into the main window put it in front of the Instructions window: $(views)"
 
 # -- The compositor ends, and XWayland with it, under both programs.
 "$program" > "$work/x11-lost.log" 2>&1 &
