@@ -1,7 +1,8 @@
 // The requests of window_manager.h that only sway answers, made through its
 // IPC socket ($SWAYSOCK), which sway gives its clients on the X side and
-// natively alike: a command as i3's IPC frames it, and sway's reply read back.
-#include <fcntl.h>
+// natively alike: its tree read, then a command, as i3's IPC frames them.
+#include "ui/window_manager.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,13 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QWindow>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-
-#include "ui/window_manager.h"
+#include <optional>
 
 namespace orvessa::wm {
 
@@ -30,8 +29,9 @@ namespace {
 constexpr int kReplyPatienceMs = 500;
 constexpr char kMagic[] = {'i', '3', '-', 'i', 'p', 'c'};
 constexpr uint32_t kRunCommand = 0;
-// A command's reply is a short list of results.
-constexpr uint32_t kLongestReply = 64 * 1024;
+constexpr uint32_t kGetTree = 4;
+// The whole tree of a crowded desktop stays well within this.
+constexpr uint32_t kLongestReply = 64 * 1024 * 1024;
 
 class Descriptor {
  public:
@@ -81,60 +81,75 @@ bool ReadExactly(int fd, char* into, size_t size, const QDeadlineTimer& deadline
   return true;
 }
 
-// Runs one sway command; true when sway ran every part of it.
-bool RunSwayCommand(const QByteArray& command) {
+// Sends one message of `type` to sway and gives back its reply's payload;
+// nothing when sway is not there or does not answer in time.
+std::optional<QByteArray> AskSway(uint32_t type, const QByteArray& payload) {
   const QByteArray path = qgetenv("SWAYSOCK");
   sockaddr_un address{};
-  if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return false;
+  if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return std::nullopt;
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
   const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (socket.get() < 0) return false;
-  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return false;
+  if (socket.get() < 0) return std::nullopt;
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    return std::nullopt;
+  }
 
   // The header: the magic, then the payload's length and the message type,
   // each a 32-bit number in the machine's own order.
   const QDeadlineTimer deadline(kReplyPatienceMs);
   QByteArray message(kMagic, sizeof(kMagic));
-  const uint32_t header[] = {static_cast<uint32_t>(command.size()), kRunCommand};
+  const uint32_t header[] = {static_cast<uint32_t>(payload.size()), type};
   message.append(reinterpret_cast<const char*>(header), sizeof(header));
-  message.append(command);
-  if (!WriteAll(socket.get(), message, deadline)) return false;
+  message.append(payload);
+  if (!WriteAll(socket.get(), message, deadline)) return std::nullopt;
 
   char magic[sizeof(kMagic)];
   uint32_t reply_header[2];
   if (!ReadExactly(socket.get(), magic, sizeof(magic), deadline) ||
       !ReadExactly(socket.get(), reinterpret_cast<char*>(reply_header), sizeof(reply_header), deadline) ||
-      std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 || reply_header[1] != kRunCommand ||
+      std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 || reply_header[1] != type ||
       reply_header[0] > kLongestReply) {
-    return false;
+    return std::nullopt;
   }
   QByteArray reply(static_cast<qsizetype>(reply_header[0]), Qt::Uninitialized);
-  if (!ReadExactly(socket.get(), reply.data(), static_cast<size_t>(reply.size()), deadline)) return false;
-  const QJsonArray results = QJsonDocument::fromJson(reply).array();
-  if (results.isEmpty()) return false;
-  for (const auto& result : results) {
-    if (!result.toObject().value(QLatin1String("success")).toBool()) return false;
-  }
-  return true;
+  if (!ReadExactly(socket.get(), reply.data(), static_cast<size_t>(reply.size()), deadline)) return std::nullopt;
+  return reply;
 }
 
-// Sway's criteria for the window: its X window where it runs on the X
-// side; natively the program's process and the window's exact title.
-QByteArray Criteria(QWindow* window) {
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    return "[id=" + QByteArray::number(static_cast<qulonglong>(window->winId())) + "]";
+// The con id of the window in sway's tree: on the X side the node of its X
+// window; natively the node of the program's process with the window's
+// title (no two windows of the program share a title while this runs: the
+// error box, the only other "Orvessa", is modal and blocks the menu).
+std::optional<qint64> ConId(const QJsonObject& node, QWindow* window, bool x11) {
+  const QJsonValue id = node.value(QLatin1String("id"));
+  if (x11 ? node.value(QLatin1String("window")).toInteger(-1) == static_cast<qint64>(window->winId())
+          : node.value(QLatin1String("pid")).toInteger(-1) == QCoreApplication::applicationPid() &&
+                node.value(QLatin1String("shell")).toString() == QLatin1String("xdg_shell") &&
+                node.value(QLatin1String("name")).toString() == window->title()) {
+    if (id.isDouble()) return id.toInteger();
   }
-  QString title = QLatin1Char('^') + QRegularExpression::escape(window->title()) + QLatin1Char('$');
-  title.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-  return "[pid=" + QByteArray::number(QCoreApplication::applicationPid()) + " title=\"" + title.toUtf8() + "\"]";
+  for (const char* children : {"nodes", "floating_nodes"}) {
+    for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+      if (const auto found = ConId(child.toObject(), window, x11)) return found;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 bool KeepBelowFloatingWindows(QWindow* window) {
   if (window == nullptr || !RaisesOnlyNewWindows()) return false;
-  return RunSwayCommand(Criteria(window) + " floating disable");
+  const std::optional<QByteArray> tree = AskSway(kGetTree, {});
+  if (!tree) return false;
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const std::optional<qint64> con = ConId(QJsonDocument::fromJson(*tree).object(), window, x11);
+  if (!con) return false;
+  const std::optional<QByteArray> reply = AskSway(kRunCommand, "[con_id=" + QByteArray::number(*con) + "] floating disable");
+  if (!reply) return false;
+  const QJsonArray results = QJsonDocument::fromJson(*reply).array();
+  return !results.isEmpty() && results.first().toObject().value(QLatin1String("success")).toBool();
 }
 
 }  // namespace orvessa::wm
