@@ -14,7 +14,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
 #include <QWindow>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -117,39 +119,71 @@ std::optional<QByteArray> AskSway(uint32_t type, const QByteArray& payload) {
   return reply;
 }
 
-// The con id of the window in sway's tree: on the X side the node of its X
+// The node of the window in sway's tree: on the X side the node of its X
 // window; natively the node of the program's process with the window's
 // title (no two windows of the program share a title while this runs: the
 // error box, the only other "Orvessa", is modal and blocks the menu).
-std::optional<qint64> ConId(const QJsonObject& node, QWindow* window, bool x11) {
-  const QJsonValue id = node.value(QLatin1String("id"));
+std::optional<QJsonObject> NodeOf(const QJsonObject& node, QWindow* window, bool x11) {
   if (x11 ? node.value(QLatin1String("window")).toInteger(-1) == static_cast<qint64>(window->winId())
           : node.value(QLatin1String("pid")).toInteger(-1) == QCoreApplication::applicationPid() &&
                 node.value(QLatin1String("shell")).toString() == QLatin1String("xdg_shell") &&
                 node.value(QLatin1String("name")).toString() == window->title()) {
-    if (id.isDouble()) return id.toInteger();
+    if (node.value(QLatin1String("id")).isDouble()) return node;
   }
   for (const char* children : {"nodes", "floating_nodes"}) {
     for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
-      if (const auto found = ConId(child.toObject(), window, x11)) return found;
+      if (const auto found = NodeOf(child.toObject(), window, x11)) return found;
     }
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-bool KeepBelowFloatingWindows(QWindow* window) {
-  if (window == nullptr || !RaisesOnlyNewWindows()) return false;
+// The window's node, read from sway's tree now.
+std::optional<QJsonObject> NodeNow(QWindow* window) {
+  if (window == nullptr || !RaisesOnlyNewWindows()) return std::nullopt;
   const std::optional<QByteArray> tree = AskSway(kGetTree, {});
-  if (!tree) return false;
+  if (!tree) return std::nullopt;
   const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-  const std::optional<qint64> con = ConId(QJsonDocument::fromJson(*tree).object(), window, x11);
-  if (!con) return false;
-  const std::optional<QByteArray> reply = AskSway(kRunCommand, "[con_id=" + QByteArray::number(*con) + "] floating disable");
+  return NodeOf(QJsonDocument::fromJson(*tree).object(), window, x11);
+}
+
+bool Floats(const QJsonObject& node) {
+  return node.value(QLatin1String("type")).toString() == QLatin1String("floating_con");
+}
+
+// Runs `commands` on the window of `node`; true when sway did each of them.
+bool RunOn(const QJsonObject& node, const QByteArray& commands) {
+  const QByteArray criteria = "[con_id=" + QByteArray::number(node.value(QLatin1String("id")).toInteger()) + "] ";
+  const std::optional<QByteArray> reply = AskSway(kRunCommand, criteria + commands);
   if (!reply) return false;
   const QJsonArray results = QJsonDocument::fromJson(*reply).array();
-  return !results.isEmpty() && results.first().toObject().value(QLatin1String("success")).toBool();
+  return !results.isEmpty() && std::all_of(results.begin(), results.end(), [](const QJsonValue& result) {
+    return result.toObject().value(QLatin1String("success")).toBool();
+  });
+}
+
+}  // namespace
+
+std::optional<QPoint> KeepBelowFloatingWindows(QWindow* window) {
+  const std::optional<QJsonObject> node = NodeNow(window);
+  if (!node || !Floats(*node)) return std::nullopt;
+  // The node's rect, in the layout's coordinates, is its frame without the
+  // title bar, which sits above it (deco_rect); "move absolute position"
+  // places the whole frame.
+  const QJsonObject rect = node->value(QLatin1String("rect")).toObject();
+  const int title = node->value(QLatin1String("deco_rect")).toObject().value(QLatin1String("height")).toInt();
+  const QPoint place(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt() - title);
+  if (!RunOn(*node, "floating disable")) return std::nullopt;
+  return place;
+}
+
+bool FloatAgain(QWindow* window, QPoint place) {
+  const std::optional<QJsonObject> node = NodeNow(window);
+  if (!node || Floats(*node)) return false;
+  // Sway floats a window at the size it asked for when it was mapped, the
+  // fixed size here, and centres it; the move puts it back where it was.
+  return RunOn(*node, "floating enable, move absolute position " + QByteArray::number(place.x()) + " " +
+                          QByteArray::number(place.y()));
 }
 
 }  // namespace orvessa::wm
