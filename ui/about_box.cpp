@@ -68,7 +68,21 @@ TAboutform::TAboutform(QWidget* parent) : QWidget(parent) {
   // opens (the two lines on the distribution), and skip "Orvessa" and the
   // version; OK, which has the focus, carries those two, so that each line
   // is heard once. A description of the box itself would be read as well.
-  Describe(BitBtn1, Label1->text() + QStringLiteral(", ") + Label2->text());
+  QString told = Label1->text() + QStringLiteral(", ") + Label2->text();
+#ifdef ORVESSA_HAVE_TEXTURE
+  // Where the Texture entry window is found. The panel's four lines fill
+  // it (the last ends 12 px above its bottom edge, and a fifth line is
+  // 13 px), and the box's size is fixed: the sentence is the panel's tool
+  // tip, shown wherever the pointer rests on its text, and is heard once,
+  // with the name and version, on OK. The panel itself tells nothing: a
+  // screen reader takes a tool tip for a description and would read the
+  // sentence a second time.
+  const QString texture = tr("The Texture entry window opens with Texture\u2026 (Alt+T) in the menu, "
+                             "a plate solution or picture dropped on the main window, or orvessa FILE.");
+  Panel1->setToolTip(texture);
+  told += QStringLiteral(". ") + texture;
+#endif
+  Describe(BitBtn1, told);
 
   ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TAboutform::BitBtn1Click);
   BitBtn1->setFocus();

@@ -37,6 +37,10 @@ class MarkedWidget : public QAccessibleWidget {
     if (kind == QAccessible::Name && widget()->isWindow() && widget()->accessibleName().isEmpty()) {
       return widget()->windowTitle();
     }
+    // A group tells only the description it is given: a tool tip on it is
+    // for the pointer over its contents (the About box's panel), which a
+    // screen reader hears elsewhere already.
+    if (kind == QAccessible::Description && role() == QAccessible::Grouping) return widget()->accessibleDescription();
     const QVariant value = widget()->property(kSpokenValueProperty);
     if (kind == QAccessible::Value && value.isValid()) return value.toString();
     const QString purpose = widget()->property(kPurposeProperty).toString();

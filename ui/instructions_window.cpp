@@ -1,6 +1,7 @@
 #include "ui/instructions_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QStringList>
@@ -131,7 +132,23 @@ void TForm2::ShowInFront() {
   // window is mapped anew: a request to activate it would only mark it
   // urgent behind the main window, and the keys would go nowhere.
   if (isVisible() && !isActiveWindow() && wm::RaisesOnlyNewWindows()) hide();
+  // Sway raises a floating window whenever it is clicked or focused, and the
+  // main window, of fixed size, floats there: a click on it would cover this
+  // window. Tiled, it stays below every floating window, this one included.
+  if (QWidget* main = parentWidget()) {
+    if (const auto place = wm::KeepBelowFloatingWindows(main->windowHandle())) main_floated_at_ = place;
+  }
   orvessa::ShowInFront(this);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // Tiled, the main window would keep its tile's size; floating again, it
+  // takes its own size back, where it stood.
+  if (QWidget* main = parentWidget(); main != nullptr && main_floated_at_) {
+    wm::FloatAgain(main->windowHandle(), *main_floated_at_);
+  }
+  main_floated_at_.reset();
 }
 
 void TForm2::BitBtn1Click(QObject*) { close(); }

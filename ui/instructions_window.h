@@ -2,7 +2,9 @@
 // button; a topmost window that closing hides, never destroys.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 #include <span>
 
 #include "ui/control_table.h"
@@ -35,11 +37,15 @@ class TForm2 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Gives the main window back the floating state that showing took from it.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QPlainTextEdit* Memo1;
   PushButton* BitBtn1;
   bool help_text_fitted_ = false;
+  // Where the main window floated before showing this window tiled it.
+  std::optional<QPoint> main_floated_at_;
 };
 
 }  // namespace orvessa

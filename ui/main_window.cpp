@@ -217,8 +217,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ConnectHandler(Texture1, &QAction::triggered, this, &TForm1::Texture1Click);
 #endif
 
-  // The fixed frame is never stretched to the screen.
+  // The fixed frame is never stretched to the screen, and a tiling window
+  // manager's larger tile shows the layout whole, centred in it.
   KeepFrameNormal(this);
+  CentreLayoutInLargerRoom(this);
 
   // The first control of the Tab cycle has the focus at the first activation.
   Edit3->setFocus();

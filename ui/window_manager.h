@@ -34,6 +34,22 @@ QString WindowManagerName();
 // on Windows.
 bool RaisesOnlyNewWindows();
 
+// Asks a tiling compositor that draws its floating windows above its tiled
+// ones, and raises a floating window whenever it is clicked or focused
+// (sway), to tile `window`: a floating window of the program (the topmost
+// Instructions window) then stays above it, also while it has the focus.
+// Gives back where the window's frame floated (its top-left corner in the
+// compositor's layout) when this tiled it; nothing when it was tiled already
+// (by the user, or by an earlier call), elsewhere and on Windows, where a
+// topmost window stays above by itself.
+std::optional<QPoint> KeepBelowFloatingWindows(QWindow* window);
+
+// Floats again a window that KeepBelowFloatingWindows tiled, at the size it
+// floated at, its frame's top-left corner at `place`. False, and nothing
+// done, when the window floats already (the user floated it), elsewhere and
+// on Windows.
+bool FloatAgain(QWindow* window, QPoint place);
+
 // Replaces the window's type with `types`, the preferred one first
 // ("_NET_WM_WINDOW_TYPE_DIALOG", ...); takes effect when the window is next
 // mapped. Nothing on Windows, where Qt's flags choose the frame's buttons.

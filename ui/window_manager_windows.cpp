@@ -49,4 +49,8 @@ bool MoveFrameBeside(QWindow* window, QWindow* anchor, QPoint offset) {
 
 bool RaisesOnlyNewWindows() { return false; }
 
+std::optional<QPoint> KeepBelowFloatingWindows(QWindow*) { return std::nullopt; }
+
+bool FloatAgain(QWindow*, QPoint) { return false; }
+
 }  // namespace orvessa::wm

@@ -324,9 +324,23 @@ class AccessibilityTest : public WindowsTestCase {
         QVERIFY2(!told.contains(FindControl<QLabel>(window, name)->text()), name);
       }
       QVERIFY(Of(window)->text(QAccessible::Description).isEmpty());
-      QAccessibleInterface* panel = Of(FindControl<QWidget>(window, "Panel1"));
+      auto* panel_widget = FindControl<QWidget>(window, "Panel1");
+      QAccessibleInterface* panel = Of(panel_widget);
       QCOMPARE(panel->role(), QAccessible::Grouping);
       QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("About Orvessa"));
+      // With a Texture command in the menu, the box tells the three ways to
+      // the Texture entry window: shown as the panel's tool tip, heard on
+      // OK, and not a second time as the panel's description.
+      if (windows_->form1.findChild<QAction*>(QStringLiteral("Texture1"))) {
+        for (const char* way : {"Texture entry window", "Texture\u2026 (Alt+T)", "dropped", "orvessa FILE"}) {
+          const QString part = QString::fromUtf8(way);
+          QVERIFY2(told.contains(part), way);
+          QVERIFY2(panel_widget->toolTip().contains(part), way);
+        }
+        QVERIFY(panel->text(QAccessible::Description).isEmpty());
+      } else {
+        QVERIFY(!told.contains(QStringLiteral("Texture")));
+      }
     }
   }
 };

@@ -20,6 +20,7 @@
 #include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <iterator>
 #include <memory>
 
@@ -289,6 +290,47 @@ class MainWindowTest : public WindowsTestCase {
       QTRY_COMPARE(form1.windowState(), Qt::WindowNoState);
       QCOMPARE(form1.size(), size);
     }
+  }
+
+  // A tiling window manager gives the window its tile (i3 and sway on the X
+  // side size the X window to it): the layout, menu bar included, keeps its
+  // own size and its places, centred in the room, half the spare pixels on
+  // each side, the odd one right and below; back at its own size, nothing
+  // has moved. The window keeps its fixed size for the window manager.
+  void centredInLargerRoom() {
+    QVERIFY(windows_->ShowMain());
+    TForm1& form1 = windows_->form1;
+    const QSize own = form1.size();
+    auto* hours = Control<QLineEdit>("Edit3");
+    auto* menu = Control<QMenuBar>("MainMenu1");
+    const QPoint hours_at = hours->mapTo(&form1, QPoint(0, 0));
+    const QRect menu_at = menu->geometry();
+    struct Room {
+      const char* edge;
+      QSize spare;
+      QPoint offset;
+    };
+    const Room rooms[] = {
+        {"sway's tile of a 1280 x 720 output", {796, 361}, {398, 180}},
+        {"wider only", {20, 0}, {10, 0}},
+        {"one spare pixel each way", {1, 1}, {0, 0}},
+        {"taller only, odd", {0, 7}, {0, 3}},
+    };
+    for (const Room& room : rooms) {
+      form1.windowHandle()->resize(own + QSize(room.spare.width(), room.spare.height()));
+      QTRY_COMPARE(form1.size(), own + QSize(room.spare.width(), room.spare.height()));
+      QVERIFY2(hours->mapTo(&form1, QPoint(0, 0)) == hours_at + room.offset, room.edge);
+      QVERIFY2(menu->geometry() == menu_at.translated(room.offset), room.edge);
+      QVERIFY2(hours->isVisible() && menu->isVisible(), room.edge);
+      QVERIFY2(form1.minimumSize() == own && form1.maximumSize() == own, room.edge);
+    }
+    form1.windowHandle()->resize(own);
+    QTRY_COMPARE(form1.size(), own);
+    QCOMPARE(hours->mapTo(&form1, QPoint(0, 0)), hours_at);
+    QCOMPARE(menu->geometry(), menu_at);
+    QCOMPARE(form1.contentsMargins(), QMargins());
+    QCOMPARE(form1.minimumSize(), own);
+    QCOMPARE(form1.maximumSize(), own);
   }
 
   void colours() {

@@ -127,7 +127,11 @@ $(last_words)"
 orca_major=$(orca --version 2> /dev/null | grep -oE '[0-9]+' | head -n 1)
 most=1
 ((${orca_major:-0} >= 48)) && most=2
-for line in "Orvessa, Version" "Freeware: it may be copied"; do
+lines=("Orvessa, Version" "Freeware: it may be copied")
+# Built with the texture module, the box tells where the Texture entry
+# window is found.
+[[ -n ${ORVESSA_TEXTURE_MENU:-} ]] && lines+=("The Texture entry window opens with")
+for line in "${lines[@]}"; do
   times=$(spoken | tail -n +$((before + 1)) | grep -cF -- "$line" || true)
   ((times >= 1 && times <= most)) || fail "Orca read '$line' of the About box $times times:
 $(spoken | tail -n +$((before + 1)) | sed 's/^/    /')"

@@ -10,7 +10,12 @@
 # standard error. Then with QT_QPA_PLATFORM=wayland: a native Wayland
 # window, whose Copy works too, typed through the compositor (wtype). In
 # both, a second Alt+I, after the main window took the focus, brings the
-# Instructions window to the front with the keyboard again.
+# Instructions window to the front with the keyboard again, and a click on
+# the main window gives it the focus while the Instructions window stays
+# in front of it. On the X side the tiled main window fills its tile, and
+# clicks into the hours box where the layout, centred in the tile, has it
+# reach that box; closing the Instructions window floats the main window
+# again, in both, at its own size where it stood.
 # Last, the compositor ends under both programs: each ends with exit code 1
 # and one line that says it lost its display.
 # Exit 77 (skipped) only when sway itself cannot be started.
@@ -76,6 +81,55 @@ for v in tiled + floating:
 # The con id of the focused window of shell $1 titled exactly $2.
 focused_view() { views | awk -v shell="$1" -v title="$2" '$2 == shell && $3 == 1 && $5 == title {print $1}'; }
 has_focused_view() { [[ -n $(focused_view "$@") ]]; }
+# Whether the window of con id $2 is drawn above the one of con id $1.
+drawn_above() { views | awk -v low="$1" -v high="$2" '$1 == low {l = NR} $1 == high {h = NR} END {exit !(l && h > l)}'; }
+# The con id of the window of shell $1 titled exactly $2.
+view_of() { views | awk -v shell="$1" -v title="$2" '$2 == shell && $5 == title {print $1}'; }
+# A click of the seat's own pointer, as a user's hand gives it, on a point
+# of the window of con id $1 that no other window of the program covers.
+click_uncovered() {
+  local point
+  point=$(swaymsg -t get_tree | python3 -c '
+import json, sys
+target, rects = int(sys.argv[1]), {}
+def walk(node):
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        if child.get("pid"): rects[child["id"]] = child["rect"]
+        walk(child)
+walk(json.load(sys.stdin))
+r = rects.pop(target)
+inside = lambda x, y, o: o["x"] <= x < o["x"] + o["width"] and o["y"] <= y < o["y"] + o["height"]
+for fx, fy in ((0, 1), (1, 1), (0, 0), (1, 0), (0.5, 1), (0, 0.5), (1, 0.5)):
+    x, y = r["x"] + 4 + round(fx * (r["width"] - 9)), r["y"] + 4 + round(fy * (r["height"] - 9))
+    if not any(inside(x, y, o) for o in rects.values()):
+        print(x, y); break' "$1") || return 1
+  [[ -n $point ]] || return 1
+  swaymsg seat seat0 cursor set $point > /dev/null &&
+    swaymsg seat seat0 cursor press button1 > /dev/null &&
+    swaymsg seat seat0 cursor release button1 > /dev/null
+}
+# The place of the window of con id $1: "type x y width height", its
+# contents' top-left corner in the layout and their size.
+place_of() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        if child["id"] == int(sys.argv[1]):
+            r, w = child["rect"], child["window_rect"]
+            print(child["type"], r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+        walk(child)
+walk(json.load(sys.stdin))' "$1"
+}
+# A click on the X side at $1 $2, as X test input: ordered with the keys
+# that follow it, as the seat's pointer is not.
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+# The hours box of the H M S panel, as the layout's tables put it: Panel3 at
+# 232, 8 of the 480 × 313 client area, Edit3 at 16, 48 in it, 65 × 24; the
+# menu bar above the client area. $1 $2 is where the 480 × (313 + menu bar)
+# layout starts on the screen, $3 the menu bar's height: "left top right
+# bottom", the last pixels inside the box.
+hours_box() { echo $(($1 + 232 + 16)) $(($2 + $3 + 8 + 48)) $(($1 + 248 + 64)) $(($2 + $3 + 56 + 23)); }
 clipboard_holds() { [[ $(timeout 5 wl-paste --no-newline 2> /dev/null) == "$1" ]]; }
 ended() { [[ ! -e /proc/$1/stat || $(awk '{print $3}' "/proc/$1/stat") == Z ]]; }
 
@@ -109,6 +163,11 @@ keys Tab Return Tab Return Tab Return                              # D M S, Stri
 wait_for 100 clipboard_holds "123.4542, -45.5000" ||
   fail "the Wayland clipboard holds '$(timeout 5 wl-paste --no-newline 2>&1)', not '123.4542, -45.5000'"
 
+# The main window floats at its own size: the layout's, the menu bar above
+# the 313 pixels of the client area.
+read -r kind float_x float_y own_width own_height < <(place_of "$main")
+[[ $kind == floating_con ]] || fail "the main window does not float: $(place_of "$main")"
+menu_bar=$((own_height - 313))
 keys alt+i
 wait_for 100 has_focused_view xwayland Instructions || fail "Alt+I showed no Instructions window: $(views)"
 swaymsg "[con_id=$main] focus" > /dev/null
@@ -117,11 +176,36 @@ wait_for 50 has_focused_view xwayland Orvessa || fail "the main window did not t
 in_front() { [[ $(views | tail -n 1) == *" $1 1 "*" $2" ]]; }
 keys alt+i
 wait_for 100 in_front xwayland Instructions || fail "a second Alt+I left the Instructions window behind: $(views)"
-swaymsg "[con_id=$main] focus" > /dev/null
-wait_for 50 has_focused_view xwayland Orvessa || fail "the main window did not take the focus back"
-# From Copy, Tab to the hours box; a text that is not a number, then its Result.
-keys Tab; typed x; keys Tab Tab Tab Return
+# A click on the main window gives it the focus and the keys, and the
+# Instructions window stays in front of it. Sway draws what its tree says;
+# X's own stacking list is no witness here, since sway puts the focused X
+# window last in it whatever it draws above that window.
+instructions=$(view_of xwayland Instructions)
+click_uncovered "$main" || fail "no point of the main window to click: $(views)"
+wait_for 50 has_focused_view xwayland Orvessa || fail "a click on the main window left it without the focus: $(views)"
+drawn_above "$main" "$instructions" ||
+  fail "a click on the main window put it in front of the Instructions window: $(views)"
+# Tiled, the X window fills its tile; the layout stays whole, centred in
+# it. The user moves the Instructions window aside, which sway centres on
+# the main window, and clicks into the hours box where the centred layout
+# has it, near its top-left corner and, below, near its bottom-right corner:
+# a text that is not a number, Tab to the Result button and Enter open the
+# error box only when the click put the caret in the hours box.
+read -r kind tile_x tile_y tile_width tile_height < <(place_of "$main")
+[[ $kind == con ]] && ((tile_width > own_width + 100 && tile_height > own_height + 100)) ||
+  fail "the main window is not tiled in a tile larger than its $own_width x $own_height: $(place_of "$main")"
+swaymsg "[con_id=$instructions] move absolute position 0 0" > /dev/null
+read -r left top right bottom < <(hours_box $((tile_x + (tile_width - own_width) / 2)) \
+  $((tile_y + (tile_height - own_height) / 2)) "$menu_bar")
+((right < tile_x + tile_width && bottom < tile_y + tile_height)) || fail "the tile is too small: $(place_of "$main")"
 error_box() { views | awk -v main="$main" '$1 != main && $2 == "xwayland" && $5 == "Orvessa" {print $1, $4}'; }
+has_error_box() { [[ -n $(error_box) ]]; }
+closes_error_box() {
+  keys Return
+  wait_for 100 has_focused_view xwayland Orvessa || fail "OK did not close the error box: $(views)"
+}
+click_at $((left + 2)) $((top + 2))
+typed x; keys Tab Tab Tab Return
 box_in_front() {
   local box window stacking
   read -r box window < <(error_box) || return 1
@@ -130,9 +214,32 @@ box_in_front() {
   stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
   [[ $stacking == *"$(printf '0x%x' "$window")" ]]
 }
+wait_for 100 has_error_box ||
+  fail "the click at $((left + 2)), $((top + 2)), in the hours box of the layout centred in the tile, missed it"
 wait_for 100 box_in_front || fail "the error box is not in front of every window: $(views); X: $(xprop -root _NET_CLIENT_LIST_STACKING)"
-keys Return
-wait_for 100 has_focused_view xwayland Orvessa || fail "OK did not close the error box: $(views)"
+closes_error_box
+drawn_above "$main" "$instructions" ||
+  fail "keys typed into the main window put it in front of the Instructions window: $(views)"
+click_at $((right - 2)) $((bottom - 2))
+typed x; keys Tab Tab Tab Return
+wait_for 100 has_error_box ||
+  fail "the click at $((right - 2)), $((bottom - 2)), in the hours box of the layout centred in the tile, missed it"
+closes_error_box
+
+# The Instructions window closed (its close button, as sway sends it), the
+# main window floats again at its own size where it stood, its layout at
+# its top-left corner once more.
+swaymsg "[con_id=$instructions] kill" > /dev/null
+floats_again() { [[ $(place_of "$1") == "floating_con $float_x $float_y $own_width $own_height" ]]; }
+wait_for 100 floats_again "$main" ||
+  fail "closing the Instructions window left the main window at $(place_of "$main"), not floating at" \
+    "$float_x, $float_y, $own_width x $own_height"
+read -r left top right bottom < <(hours_box "$float_x" "$float_y" "$menu_bar")
+click_at $((left + 2)) $((top + 2))
+typed x; keys Tab Tab Tab Return
+wait_for 100 has_error_box ||
+  fail "the click at $((left + 2)), $((top + 2)), in the hours box of the floating main window, missed it"
+closes_error_box
 
 kill -TERM "$x11_app"
 wait_for 100 ended "$x11_app" || fail "the program did not end within 10 s of SIGTERM"
@@ -154,12 +261,33 @@ wait_for 100 clipboard_holds "97.5000, 10.0000" ||
 # Alt+I, the main window focused again, and Alt+I once more: each time the
 # Instructions window in front with the keyboard.
 native_main=$(focused_view xdg_shell Orvessa)
+read -r kind float_x float_y own_width own_height < <(place_of "$native_main")
+[[ $kind == floating_con ]] || fail "natively the main window does not float: $(place_of "$native_main")"
 wtype -M alt i -m alt
 wait_for 100 in_front xdg_shell Instructions || fail "natively Alt+I showed no Instructions window in front: $(views)"
 swaymsg "[con_id=$native_main] focus" > /dev/null
 wait_for 50 has_focused_view xdg_shell Orvessa || fail "natively the main window did not take the focus back"
 wtype -M alt i -m alt
 wait_for 100 in_front xdg_shell Instructions || fail "natively a second Alt+I left the Instructions window behind: $(views)"
+native_instructions=$(view_of xdg_shell Instructions)
+click_uncovered "$native_main" || fail "natively no point of the main window to click: $(views)"
+wait_for 50 has_focused_view xdg_shell Orvessa || fail "natively a click on the main window left it without the focus: $(views)"
+drawn_above "$native_main" "$native_instructions" ||
+  fail "natively a click on the main window put it in front of the Instructions window: $(views)"
+# Keys typed there reach the main window: from Copy, Tab to the hours box,
+# a text that is not a number, then its Result, which opens the error box.
+wtype -k Tab x -k Tab -k Tab -k Tab -k Return
+native_error_box() { views | awk -v main="$native_main" '$1 != main && $2 == "xdg_shell" && $3 == 1 && $5 == "Orvessa"' | grep -q .; }
+wait_for 100 native_error_box || fail "natively keys typed after the click did not reach the main window: $(views)"
+wtype -k Return
+wait_for 100 test "$(focused_view xdg_shell Orvessa)" = "$native_main" || fail "natively OK did not close the error box: $(views)"
+drawn_above "$native_main" "$native_instructions" ||
+  fail "natively keys typed into the main window put it in front of the Instructions window: $(views)"
+# Closed, the Instructions window gives the main window its floating back.
+swaymsg "[con_id=$native_instructions] kill" > /dev/null
+wait_for 100 floats_again "$native_main" ||
+  fail "natively closing the Instructions window left the main window at $(place_of "$native_main"), not floating at" \
+    "$float_x, $float_y, $own_width x $own_height"
 
 # -- The compositor ends, and XWayland with it, under both programs.
 "$program" > "$work/x11-lost.log" 2>&1 &
