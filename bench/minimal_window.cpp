@@ -78,18 +78,18 @@ constexpr Control kControls[] = {
 constexpr int kColumnsStretch = 84;
 
 QFont FontOf(Font font) {
-  struct Spec {
+  struct Face {
     const char* family;
     int pixels;
     bool bold;
   };
-  constexpr Spec kSpecs[] = {{"MS Sans Serif", 11, false}, {"MS Sans Serif", 19, true}, {"MS Sans Serif", 16, true},
+  constexpr Face kFaces[] = {{"MS Sans Serif", 11, false}, {"MS Sans Serif", 19, true}, {"MS Sans Serif", 16, true},
                              {"System", 11, true},         {"System", 13, true},        {"MS Sans Serif", 11, false}};
-  const Spec& spec = kSpecs[static_cast<int>(font)];
-  QFont made{QString::fromLatin1(spec.family)};
+  const Face& face = kFaces[static_cast<int>(font)];
+  QFont made{QString::fromLatin1(face.family)};
   made.setStyleHint(QFont::SansSerif);
-  made.setPixelSize(spec.pixels);
-  made.setBold(spec.bold);
+  made.setPixelSize(face.pixels);
+  made.setBold(face.bold);
   if (font == Font::Columns) made.setStretch(kColumnsStretch);
   return made;
 }
