@@ -32,6 +32,7 @@
 #include <functional>
 #include <numbers>
 
+#include "tests/ui/drag_and_drop.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/plate_solution_drop.h"
 #include "ui/push_button.h"
@@ -104,19 +105,6 @@ QMimeData* UrlsOf(const QStringList& files) {
   return data;
 }
 
-// Drags `data` onto `target` and drops it there, as Qt delivers a drag:
-// enter, move, drop. Returns whether the drag was accepted.
-bool DragAndDrop(QWidget* target, const QMimeData* data) {
-  const QPoint at(5, 5);
-  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
-}
 
 // Answers the next file dialog with `file` from inside its modal loop;
 // `opened_in` gets the folder the dialog opened in.

@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "tests/ui/drag_and_drop.h"
 #include "tests/windows/window_wait.h"
 #include "ui/control_table.h"
 #include "ui/main_window.h"
@@ -29,6 +30,7 @@
 
 namespace orvessa {
 namespace {
+using orvessa::testing::DragAndDrop;
 
 // A row of the window: H M S, D M S, degrees, degrees.
 struct CornerRow {
@@ -50,18 +52,6 @@ const CornerRow kCorners[4] = {
     {"top left", "0h 24m 32s", "-2° 7' 48\"", "6.1349", "-2.1300"},
 };
 
-// As Qt delivers a drag from Explorer: enter, move, drop.
-bool DragAndDrop(QWidget* target, const QMimeData* data) {
-  const QPoint at(5, 5);
-  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
-}
 
 TEST(TextureDrop, SolutionDroppedOnTheMainWindowShowsItsCorners) {
   QTemporaryDir folder;
