@@ -222,17 +222,49 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
   return ScaledInExtended(accumulator, number.Scale(), number.negative, out);
 }
 
-// At most 19 significant digits that the one product leaves undecided:
-// zero, the scales it does not cover, the ties it cannot tell. Out of line,
-// so that the fast tier's registers stay free on the typed numbers' path.
-[[gnu::noinline]] Outcome OtherFewDigits(std::uint64_t digits, long long scale, bool negative, DoubleBits& out) {
-  if (FastValue(digits, scale, negative, out)) return Outcome::kValue;
-  return FewDigitsInExtended(digits, scale, negative, out);
-}
-
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowFor(Outcome outcome, std::string_view text) {
   if (outcome == Outcome::kBeyondExtended) ThrowNotANumber(text);
   ThrowOverflow();
+}
+
+// The roads off the one product take their operands as plain words and
+// hand back the value, throwing themselves, so that no value of the scan
+// has to outlive a call: the fast road keeps it all in the registers a call
+// may clobber, and saves none of its own.
+
+// At most 19 significant digits that the one product leaves undecided:
+// zero, the scales it does not cover, the ties it cannot tell.
+[[gnu::noinline]] DoubleBits OtherFewDigits(std::uint64_t digits, long long scale, bool negative, std::string_view text) {
+  DoubleBits out;
+  if (FastValue(digits, scale, negative, out)) return out;
+  const Outcome outcome = FewDigitsInExtended(digits, scale, negative, out);
+  if (outcome != Outcome::kValue) [[unlikely]] ThrowFor(outcome, text);
+  return out;
+}
+
+// More than 19 digits in all: the spans are where the scan left them, the
+// fraction's right after the separator that ends the integer digits. Up to
+// 19 of them significant (leading zeros), the scanned whole number is
+// exact after all.
+[[gnu::noinline]] DoubleBits LongRunValue(std::string_view text, const char* integerDigits, std::size_t integerCount,
+                                          std::size_t fractionCount, int exponent, bool negative,
+                                          std::uint64_t digits) {
+  detail::ScannedNumber number;
+  number.valid = true;
+  number.negative = negative;
+  number.longRun = true;
+  number.integerDigits = std::string_view(integerDigits, integerCount);
+  if (fractionCount != 0) number.fractionDigits = std::string_view(integerDigits + integerCount + 1, fractionCount);
+  number.digits = digits;
+  number.exponent = exponent;
+  DoubleBits out;
+  if (!detail::scan_internal::HasManySignificantDigits(number.integerDigits, number.fractionDigits)) {
+    if (digits != 0 && OneProductValue(digits, number.Scale(), out)) return detail::WithSign(out, negative);
+    return OtherFewDigits(digits, number.Scale(), negative, text);
+  }
+  const Outcome outcome = ManyDigitsInExtended(number, out);
+  if (outcome != Outcome::kValue) [[unlikely]] ThrowFor(outcome, text);
+  return out;
 }
 
 // "INF", "-INF" and "NAN", for the values no conversion formats; out of
@@ -256,18 +288,15 @@ namespace {
   // the fast tier's registers.
   const ScannedNumber number = ScanNumber(text, separator);
   if (!number.valid) ThrowNotANumber(text);
-  DoubleBits value;
-  Outcome outcome;
-  if (number.manyDigits) [[unlikely]] {
-    outcome = ManyDigitsInExtended(number, value);
-  } else {
-    if (number.digits != 0 && OneProductValue(number.digits, number.Scale(), value)) [[likely]] {
-      return detail::WithSign(value, number.negative);
-    }
-    outcome = OtherFewDigits(number.digits, number.Scale(), number.negative, value);
+  if (number.longRun) [[unlikely]] {
+    return LongRunValue(text, number.integerDigits.data(), number.integerDigits.size(), number.fractionDigits.size(),
+                        number.exponent, number.negative, number.digits);
   }
-  if (outcome != Outcome::kValue) [[unlikely]] ThrowFor(outcome, text);
-  return value;
+  DoubleBits value;
+  if (number.digits != 0 && OneProductValue(number.digits, number.Scale(), value)) [[likely]] {
+    return detail::WithSign(value, number.negative);
+  }
+  return OtherFewDigits(number.digits, number.Scale(), number.negative, text);
 }
 
 }  // namespace
