@@ -138,17 +138,22 @@ struct Rounded64 {
   int shift;
 };
 
+// Without a branch on the bits cut off, which go either way as often: the
+// significand goes up by one exactly when rest + half - 1 + its odd bit
+// carries out of 64 bits, that is when rest passes one half, or meets it
+// with the significand odd.
 inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
   if (x.hi == 0) return {x.lo, 0};  // 64 bits already
   int shift = 64 - std::countl_zero(x.hi);  // 1 to 64
   std::uint64_t significand = (x.hi << (64 - shift)) | (x.lo >> 1 >> (shift - 1));
   const std::uint64_t rest = x.lo << (64 - shift);  // the bits cut off, the half on top
   constexpr std::uint64_t kHalf = 1ULL << 63;
-  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = kHalf;
-      ++shift;
-    }
+  std::uint64_t ignored;
+  const bool up = __builtin_add_overflow(rest, kHalf - 1 + (significand & 1), &ignored);
+  significand += up ? 1 : 0;
+  if (significand == 0) [[unlikely]] {  // all ones, carried out
+    significand = kHalf;
+    ++shift;
   }
   return {significand, shift};
 }
@@ -212,6 +217,17 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
       }
       // Past the extended format no later step can bring it back.
       if (exponent > kLargestExponent) return Outcome::kBeyondExtended;
+    }
+  }
+  // The scale in the fast tier where it can follow, as FastValue does.
+  const long long scale = number.Scale();
+  if (scale > kZeroScale) {
+    const detail::FastExtended start = wide ? detail::FastExtended::FromParts(significand, exponent)
+                                            : detail::FastExtended::FromUnsigned(significand);
+    DoubleBits magnitude;
+    if (significand != 0 && detail::ScaleByPowerOfTen(start, static_cast<int>(scale)).ToDouble(magnitude)) {
+      out = detail::WithSign(magnitude, number.negative);
+      return Outcome::kValue;
     }
   }
   detail::Extended accumulator = detail::Extended::FromUnsigned(significand);
