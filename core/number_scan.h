@@ -116,10 +116,13 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
 inline bool HasManySignificantDigits(std::string_view integerDigits, std::string_view fractionDigits) {
   std::size_t zeros = 0;
   for (const std::string_view span : {integerDigits, fractionDigits}) {
-    for (const char c : span) {
-      if (c != '0') return integerDigits.size() + fractionDigits.size() - zeros > kMaxExactDigits;
-      ++zeros;
+    // Leading zeros eight at a time where they are there.
+    std::size_t at = 0;
+    while (span.size() - at >= 8 && LoadEight(span.data() + at) == '0' * kEveryByte) at += 8;
+    for (; at < span.size(); ++at) {
+      if (span[at] != '0') return integerDigits.size() + fractionDigits.size() - (zeros + at) > kMaxExactDigits;
     }
+    zeros += at;
   }
   return false;  // all zeros
 }

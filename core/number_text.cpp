@@ -296,9 +296,8 @@ namespace detail {
 
 namespace {
 
-// ReadNumber's body, inlined into ParseNumber too, so that the public call
-// is one call.
-[[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
+// Any text: the grammar, once, then the road its digits need.
+[[gnu::noinline]] DoubleBits ReadAnyNumber(std::string_view text, char separator) {
   // The grammar, once; the record holds all that the arithmetic needs. The
   // long digit runs branch off first, so that the spans need not outlive
   // the fast tier's registers.
@@ -313,6 +312,44 @@ namespace {
     return detail::WithSign(value, number.negative);
   }
   return OtherFewDigits(number.digits, number.Scale(), number.negative, text);
+}
+
+// ReadNumber's body, inlined into ParseNumber too, so that the public call
+// is one call. First the shape nearly every typed number has: a sign or
+// none, then at most 19 digits with at most one separator among them, and
+// nothing else (no blank, no exponent), read with as few values alive as
+// the registers that a call may clobber hold, so that it saves none, and
+// valued by the one product. Any other text, and a value that the product
+// leaves undecided, ReadAnyNumber reads again from the start.
+//   "-45.5", "123", ".5", "7." -> here     " 1", "1e3", "0", "1,5" ('.') -> ReadAnyNumber
+[[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
+  using scan_internal::IsDigit;
+  // A sign, 19 digits and the separator at most.
+  if (text.size() - 1 < kMaxExactDigits + 2) [[likely]] {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char c = *p;
+    const bool negative = c == '-';
+    p += (c == '+' || c == '-') ? 1 : 0;
+    std::uint64_t digits = 0;
+    const char* const integerStart = p;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) digits = digits * 10 + digit;
+    std::ptrdiff_t count = p - integerStart;
+    long long scale = 0;
+    if (p != end && *p == separator) {
+      const char* const fractionStart = ++p;
+      for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) digits = digits * 10 + digit;
+      scale = fractionStart - p;
+      count -= scale;
+    }
+    // A digit other than 0 makes the text a number.
+    DoubleBits value;
+    if (p == end && digits != 0 && count <= static_cast<std::ptrdiff_t>(kMaxExactDigits) &&
+        OneProductValue(digits, scale, value)) [[likely]] {
+      return detail::WithSign(value, negative);
+    }
+  }
+  return ReadAnyNumber(text, separator);
 }
 
 }  // namespace
