@@ -316,40 +316,53 @@ namespace {
 
 // ReadNumber's body, inlined into ParseNumber too, so that the public call
 // is one call. First the shape nearly every typed number has: a sign or
-// none, then at most 19 digits with at most one separator among them, and
-// nothing else (no blank, no exponent), read with as few values alive as
-// the registers that a call may clobber hold, so that it saves none, and
-// valued by the one product. Any other text, and a value that the product
-// leaves undecided, ReadAnyNumber reads again from the start.
-//   "-45.5", "123", ".5", "7." -> here     " 1", "1e3", "0", "1,5" ('.') -> ReadAnyNumber
+// none, then digits with at most one separator among them, and nothing
+// else (no blank, no exponent), in at most 19 bytes, so that the digits
+// form an exact whole number without being counted; read with as few
+// values alive as the registers hold, and valued by the one product. Any
+// other text, and a value that the product leaves undecided, ReadAnyNumber
+// reads again from the start.
+//   "-45.5", "123", ".5", "7." -> here
+//   " 1", "1e3", "0", "1,5" ('.'), "0.000000000000000001" -> ReadAnyNumber
 [[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
   using scan_internal::IsDigit;
-  // A sign, 19 digits and the separator at most.
-  if (text.size() - 1 < kMaxExactDigits + 2) [[likely]] {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+  const std::size_t size = text.size();
+  const char* const end = text.data() + size;
+  if (size - 1 < kMaxExactDigits) [[likely]] {
+    const char* p = end - size;
     const char c = *p;
     const bool negative = c == '-';
     p += (c == '+' || c == '-') ? 1 : 0;
     std::uint64_t digits = 0;
-    const char* const integerStart = p;
     for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) digits = digits * 10 + digit;
-    std::ptrdiff_t count = p - integerStart;
     long long scale = 0;
     if (p != end && *p == separator) {
       const char* const fractionStart = ++p;
+      // One to eight fraction digits that end the text, as in most texts of
+      // eight bytes or more, at once: the text's last eight bytes, those
+      // before the fraction made '0', so that no branch hangs on their
+      // count, which varies.
+      const auto count = end - p;
+      if (size >= 8 && count - 1 < 8) {
+        const int padBits = 8 * static_cast<int>(8 - count);  // the bytes before the fraction
+        const std::uint64_t pad = (std::uint64_t{1} << padBits) - 1;
+        const std::uint64_t word = (scan_internal::LoadEight(end - 8) & ~pad) | (0x3030303030303030ULL & pad);
+        if (scan_internal::AreEightDigits(word)) {
+          digits = digits * kIntegerPowerOfTen[static_cast<std::size_t>(count)] + scan_internal::EightDigitsValue(word);
+          p = end;
+        }
+      }
       for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) digits = digits * 10 + digit;
       scale = fractionStart - p;
-      count -= scale;
     }
     // A digit other than 0 makes the text a number.
     DoubleBits value;
-    if (p == end && digits != 0 && count <= static_cast<std::ptrdiff_t>(kMaxExactDigits) &&
-        OneProductValue(digits, scale, value)) [[likely]] {
+    if (p == end && digits != 0 && OneProductValue(digits, scale, value)) [[likely]] {
       return detail::WithSign(value, negative);
     }
   }
-  return ReadAnyNumber(text, separator);
+  // The text from its end, so that its start need not stay in a register.
+  return ReadAnyNumber(std::string_view(end - size, size), separator);
 }
 
 }  // namespace
