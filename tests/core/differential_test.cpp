@@ -232,6 +232,46 @@ TEST_F(Differential, ParseNumberShortTextsInBulk) {
   }
 }
 
+// The short road of typed numbers and its borders, in bulk: a sign or none,
+// digits with a separator or none in texts of 1 to 24 bytes (the road takes
+// up to 19; one to eight fraction digits end most of them), now and then a
+// text that leaves the shape at its last byte (a blank, an exponent, a
+// second separator, a letter), and long runs whose leading zeros come in
+// blocks of eight and more before 15 to 25 significant digits.
+TEST_F(Differential, ParseNumberTypedShapesInBulk) {
+  Picker pick(20270102);
+  std::string text;
+  for (int i = 0; i < 1'000'000; ++i) {
+    const char separator = i % 8 == 7 ? ',' : '.';
+    text.clear();
+    const int sign = pick.Pick(0, 3);
+    if (sign == 1) text += '-';
+    if (sign == 2) text += '+';
+    if (i % 16 == 15) {
+      text.append(static_cast<std::size_t>(pick.Pick(0, 40)), '0');
+      const int integerDigits = pick.Pick(0, 6);
+      for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + pick.Pick(0, 9));
+      text += separator;
+      text.append(static_cast<std::size_t>(pick.Pick(0, 40)), '0');
+      const int significant = pick.Pick(15, 25);
+      for (int d = 0; d < significant; ++d) text += static_cast<char>('0' + pick.Pick(d == 0 ? 1 : 0, 9));
+    } else {
+      const int integerDigits = pick.Pick(0, 3) == 0 ? pick.Pick(0, 20) : pick.Pick(0, 3);
+      for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + pick.Pick(0, 9));
+      if (pick.Pick(0, 8) != 0) {
+        text += separator;
+        const int fractionDigits = pick.Pick(0, 3) == 0 ? pick.Pick(0, 20) : pick.Pick(0, 8);
+        for (int d = 0; d < fractionDigits; ++d) text += static_cast<char>('0' + pick.Pick(0, 9));
+      }
+    }
+    if (pick.Pick(0, 9) == 0) {
+      constexpr const char* kTails[] = {" ", "e", "e2", "E-3", ".", ",", "x", "5 ", "\t"};
+      text += kTails[pick.Pick(0, 8)];
+    }
+    ASSERT_EQ(Number(product_, text, separator), Number(*reference_, text, separator)) << "'" << text << "'";
+  }
+}
+
 TEST_F(Differential, FormattingAndRoundings) {
   ValueMaker make(7);
   for (int i = 0; i < 200'000; ++i) {
