@@ -309,5 +309,31 @@ TEST_F(Differential, Conversions) {
   }
 }
 
+// Every whole degree and hour with every whole minute, as the panels are
+// mostly filled in, beside seconds whole, with decimals and of either sign,
+// with both sign texts: the whole minutes' quotients by 60 and the whole
+// hours and minutes of time meet each kind of seconds.
+TEST_F(Differential, WholeDegreesHoursAndMinutes) {
+  Picker pick(20270103);
+  constexpr const char* kSeconds[] = {"0", "-0", "30", "59", "0.5", "12.25", "59.99", "1e1", "0.0001"};
+  for (int whole = 0; whole <= 90; ++whole) {
+    for (int minutes = 0; minutes < 60; ++minutes) {
+      for (int draw = 0; draw < 6; ++draw) {
+        const std::string d = std::to_string(whole), m = std::to_string(minutes);
+        std::string s = kSeconds[pick.Pick(0, 8)];
+        if (pick.Pick(0, 1) == 0) s = std::to_string(pick.Uniform(0, 59)).substr(0, static_cast<std::size_t>(pick.Pick(1, 9)));
+        const std::string sign = pick.Pick(0, 1) == 0 ? "-" : "+";
+        ASSERT_EQ(Outcome([&] { return Text(product_.dmsToDecimal(sign, d, m, s, '.')); }),
+                  Outcome([&] { return Text(reference_->dmsToDecimal(sign, d, m, s, '.')); }))
+            << "'" << sign << "' " << d << " " << m << " " << s;
+        if (whole > 24) continue;
+        ASSERT_EQ(Outcome([&] { return Text(product_.hmsToDecimal(d, m, s, '.')); }),
+                  Outcome([&] { return Text(reference_->hmsToDecimal(d, m, s, '.')); }))
+            << d << " " << m << " " << s;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvessa
