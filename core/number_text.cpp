@@ -325,7 +325,6 @@ namespace {
 //   "-45.5", "123", ".5", "7." -> here
 //   " 1", "1e3", "0", "1,5" ('.'), "0.000000000000000001" -> ReadAnyNumber
 [[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
-  using scan_internal::IsDigit;
   const std::size_t size = text.size();
   const char* const end = text.data() + size;
   if (size - 1 < kMaxExactDigits) [[likely]] {
