@@ -327,7 +327,8 @@ namespace {
 [[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
   const std::size_t size = text.size();
   const char* const end = text.data() + size;
-  if (size - 1 < kMaxExactDigits) [[likely]] {
+  // A leading blank is skipped, not taken for a blank separator.
+  if (size - 1 < kMaxExactDigits && *text.data() != scan_internal::kBlank) [[likely]] {
     const char* p = end - size;
     const char c = *p;
     const bool negative = c == '-';

@@ -235,15 +235,18 @@ TEST_F(Differential, ParseNumberShortTextsInBulk) {
 // The short road of typed numbers and its borders, in bulk: a sign or none,
 // digits with a separator or none in texts of 1 to 24 bytes (the road takes
 // up to 19; one to eight fraction digits end most of them), now and then a
-// text that leaves the shape at its last byte (a blank, an exponent, a
-// second separator, a letter), and long runs whose leading zeros come in
+// text that leaves the shape at its first byte (a blank) or its last (a
+// blank, an exponent, a second separator, a letter), and long runs whose leading zeros come in
 // blocks of eight and more before 15 to 25 significant digits.
 TEST_F(Differential, ParseNumberTypedShapesInBulk) {
   Picker pick(20270102);
   std::string text;
   for (int i = 0; i < 1'000'000; ++i) {
-    const char separator = i % 8 == 7 ? ',' : '.';
+    // Now and then a blank as the separator, which a leading blank must
+    // not be taken for.
+    const char separator = i % 8 == 7 ? ',' : i % 32 == 5 ? ' ' : '.';
     text.clear();
+    if (pick.Pick(0, 15) == 0) text += ' ';
     const int sign = pick.Pick(0, 3);
     if (sign == 1) text += '-';
     if (sign == 2) text += '+';
