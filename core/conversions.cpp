@@ -22,6 +22,7 @@ using detail::DoubleBits;
 using detail::Magnitude;
 using detail::OrderOf;
 using detail::ReadNumber;
+using detail::ReadNumberInline;
 using detail::Stored;
 
 // Each quantity below that gets a new value writes its formula once, in
@@ -123,17 +124,18 @@ bool Outside(DoubleBits v, DoubleBits low, DoubleBits high) {
   return OrderOf(v) < OrderOf(low) || OrderOf(v) > OrderOf(high);
 }
 
-// The three boxes of both sexagesimal panels: each parsed and checked
+// The three boxes of both sexagesimal panels, each read on the short road
+// in line (a box holds a few digits): each parsed and checked
 // before the next is read, the first failure ending the call, then the
 // first field at its limit only with the other two at zero ("24 h only on
 // the dot"). True with the three values when all pass.
 bool ReadFields(std::string_view wholeText, std::string_view minutesText, std::string_view secondsText,
                 DoubleBits wholeLimit, char separator, DoubleBits (&fields)[3]) {
-  fields[0] = ReadNumber(wholeText, separator);
+  fields[0] = ReadNumberInline(wholeText, separator);
   if (Outside(fields[0], Bits(0), wholeLimit)) return false;
-  fields[1] = ReadNumber(minutesText, separator);
+  fields[1] = ReadNumberInline(minutesText, separator);
   if (Outside(fields[1], Bits(0), Bits(kLastMinuteOrSecond))) return false;
-  fields[2] = ReadNumber(secondsText, separator);
+  fields[2] = ReadNumberInline(secondsText, separator);
   if (Outside(fields[2], Bits(0), Bits(kLastMinuteOrSecond))) return false;
   return !(OrderOf(fields[0]) == OrderOf(wholeLimit) && (OrderOf(fields[1]) > 0 || OrderOf(fields[2]) > 0));
 }
