@@ -89,14 +89,14 @@ constexpr long long kExactPowerReach = 27;
   return true;
 }
 
-// ReadNumber's body, inlined into ParseNumber too, so that the public call
-// is one call. First the shape nearly every typed number has: a sign or
-// none, then digits with at most one separator among them, and nothing
-// else (no blank, no exponent), in at most 19 bytes, so that the digits
-// form an exact whole number without being counted; read with as few
-// values alive as the registers hold, and valued by the one product. Any
-// other text, and a value that the product leaves undecided, ReadAnyNumber
-// reads again from the start.
+// ReadNumber's body, inlined into ParseNumber and into the conversions'
+// reading of their boxes, so that each is one call or none. First the
+// shape nearly every typed number has: a sign or none, then digits with at
+// most one separator among them, and nothing else (no blank, no exponent),
+// in at most 19 bytes, so that the digits form an exact whole number
+// without being counted; read with as few values alive as the registers
+// hold, and valued by the one product. Any other text, and a value that the
+// product leaves undecided, ReadAnyNumber reads again from the start.
 //   "-45.5", "123", ".5", "7." -> here
 //   " 1", "1e3", "0", "1,5" ('.'), "0.000000000000000001" -> ReadAnyNumber
 [[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
