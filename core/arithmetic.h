@@ -65,6 +65,11 @@ class FastExtended {
     return {(fraction | (1ULL << 52)) << 11, biased - 1075 - 11, true};
   }
 
+  // significand × 2^exponent, the significand's top bit set.
+  [[gnu::always_inline]] static FastExtended FromParts(std::uint64_t significand, int exponent) {
+    return {significand, exponent, true};
+  }
+
   [[gnu::always_inline]] static FastExtended FromUnsigned(std::uint64_t n) {
     if (n == 0) return {0, 0, true};
     const int zeros = std::countl_zero(n);

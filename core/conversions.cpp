@@ -1,5 +1,6 @@
 #include "core/conversions.h"
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@ using detail::DoubleBits;
 using detail::Magnitude;
 using detail::OrderOf;
 using detail::ReadNumber;
+using detail::ReadNumberInline;
 using detail::Stored;
 
 // Each quantity below that gets a new value writes its formula once, in
@@ -122,17 +124,18 @@ bool Outside(DoubleBits v, DoubleBits low, DoubleBits high) {
   return OrderOf(v) < OrderOf(low) || OrderOf(v) > OrderOf(high);
 }
 
-// The three boxes of both sexagesimal panels: each parsed and checked
+// The three boxes of both sexagesimal panels, each read on the short road
+// in line (a box holds a few digits): each parsed and checked
 // before the next is read, the first failure ending the call, then the
 // first field at its limit only with the other two at zero ("24 h only on
 // the dot"). True with the three values when all pass.
 bool ReadFields(std::string_view wholeText, std::string_view minutesText, std::string_view secondsText,
                 DoubleBits wholeLimit, char separator, DoubleBits (&fields)[3]) {
-  fields[0] = ReadNumber(wholeText, separator);
+  fields[0] = ReadNumberInline(wholeText, separator);
   if (Outside(fields[0], Bits(0), wholeLimit)) return false;
-  fields[1] = ReadNumber(minutesText, separator);
+  fields[1] = ReadNumberInline(minutesText, separator);
   if (Outside(fields[1], Bits(0), Bits(kLastMinuteOrSecond))) return false;
-  fields[2] = ReadNumber(secondsText, separator);
+  fields[2] = ReadNumberInline(secondsText, separator);
   if (Outside(fields[2], Bits(0), Bits(kLastMinuteOrSecond))) return false;
   return !(OrderOf(fields[0]) == OrderOf(wholeLimit) && (OrderOf(fields[1]) > 0 || OrderOf(fields[2]) > 0));
 }
@@ -180,6 +183,61 @@ std::optional<DoubleBits> HMSDegreesBits(std::string_view hoursText, std::string
       f[0], f[1], f[2]);
 }
 
+// m / 60 for the whole arcminutes m = 1 to 59 as the extended format
+// rounds it, q × 2^-s with q's top bit set: the quotient's bits by long
+// division until there are 64, then to nearest on the remainder. No tie can
+// fall: m × 2^s with s ≥ 58 is never an odd multiple of 30.
+struct MinutesQuotient {
+  std::uint64_t significand;
+  int exponent;
+};
+constexpr auto kWholeMinutesInDegrees = [] {
+  std::array<MinutesQuotient, 60> quotients{};
+  for (std::uint64_t m = 1; m < 60; ++m) {
+    std::uint64_t q = 0, r = m;
+    int s = 0;
+    for (; q < (1ULL << 63); ++s) {
+      r <<= 1;
+      q = (q << 1) | (r >= 60 ? 1 : 0);
+      r -= r >= 60 ? 60 : 0;
+    }
+    quotients[m] = {q + (2 * r > 60 ? 1 : 0), -s};
+  }
+  return quotients;
+}();
+// Each quotient q × 2^-s is the nearest to m / 60 with 64 bits: q has its
+// top bit set and q × 60 lies within 30 of m × 2^s.
+constexpr bool AreNearestQuotients() {
+  for (std::uint64_t m = 1; m < 60; ++m) {
+    const MinutesQuotient& quotient = kWholeMinutesInDegrees[m];
+    const detail::UInt128 product = detail::Multiply(quotient.significand, 60);
+    const detail::UInt128 exact = detail::ShiftLeft({0, m}, -quotient.exponent);
+    const bool above = product.hi > exact.hi || (product.hi == exact.hi && product.lo >= exact.lo);
+    const detail::UInt128 high = above ? product : exact, low = above ? exact : product;
+    const std::uint64_t apart = high.lo - low.lo;  // high - low, which must fit one word
+    if (quotient.significand < (1ULL << 63) || high.hi - low.hi - (high.lo < low.lo ? 1 : 0) != 0 || apart >= 30) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(AreNearestQuotients(), "m / 60 to nearest");
+static_assert(kWholeMinutesInDegrees[30].significand == 1ULL << 63 && kWholeMinutesInDegrees[30].exponent == -64,
+              "30 / 60 is one half");
+
+// minutes / 60 + degrees + seconds / 3600 in the fast tier for whole
+// minutes 1 to 59, the quotient from the table, which the division would
+// give, so that only the seconds' division and the two sums remain, and
+// the sum need not wait for a division; false where the tier cannot follow.
+[[gnu::always_inline]] inline bool WholeMinutesDegrees(std::uint64_t minutes, DoubleBits degrees, DoubleBits seconds,
+                                                       DoubleBits& out) {
+  using detail::FastExtended;
+  const MinutesQuotient& quotient = kWholeMinutesInDegrees[minutes];
+  return (FastExtended::FromParts(quotient.significand, quotient.exponent) + FastExtended::FromDouble(degrees) +
+          FastExtended::FromDouble(seconds) / kSecondsOfArcPerDegree)
+      .ToDouble(out);
+}
+
 // Degrees 0 to 90 (they carry no sign of their own), arcminutes and
 // arcseconds 0 to 59, 90 only on the dot; minutes / 60 + degrees + seconds
 // / 3600, in that order, stored once.
@@ -188,11 +246,18 @@ std::optional<DoubleBits> DMSDegreesBits(std::string_view signText, std::string_
                                          char separator) {
   DoubleBits f[3];
   if (!ReadFields(degreesText, minutesText, secondsText, Bits(kPole), separator, f)) return std::nullopt;
-  DoubleBits value = Stored(
-      [](auto degrees, auto minutes, auto seconds) {
-        return minutes / kMinutesPerUnit + degrees + seconds / kSecondsOfArcPerDegree;
-      },
-      f[0], f[1], f[2]);
+  // Whole arcminutes, as they are mostly typed, take their quotient by 60
+  // from the table. Not zero minutes, whose sign the full formula keeps
+  // (-0 / 60 + -0).
+  DoubleBits value;
+  std::uint64_t minutes;
+  if (!detail::WholeMagnitude(f[1], 60, minutes) || minutes == 0 || !WholeMinutesDegrees(minutes, f[0], f[2], value)) {
+    value = Stored(
+        [](auto degrees, auto minutes, auto seconds) {
+          return minutes / kMinutesPerUnit + degrees + seconds / kSecondsOfArcPerDegree;
+        },
+        f[0], f[1], f[2]);
+  }
   // Only the sign text "-" negates: "+", "", "- " and "+-" do not.
   if (signText == "-") value = detail::Negated(value);
   return value;

@@ -24,15 +24,17 @@ struct ScannedNumber {
   // separator, an exponent, blanks, and nothing else.
   bool valid = false;
   bool negative = false;
-  // More than kMaxExactDigits significant digits (leading zeros do not
-  // count): `digits` has wrapped, and only the digits themselves tell the
-  // value. Set by the scan itself, so that no later step counts again.
-  bool manyDigits = false;
+  // More than kMaxExactDigits digits in all, leading zeros counted:
+  // `digits` may have wrapped, and only the digits themselves tell whether
+  // it did (HasManySignificantDigits). The scan only counts, so that it
+  // makes no call.
+  bool longRun = false;
   // The integer and the fraction digits, each span possibly empty.
   std::string_view integerDigits;
   std::string_view fractionDigits;
   // The digits of both spans as one whole number (leading zeros add
-  // nothing to it); exact unless manyDigits.
+  // nothing to it); exact unless longRun and more than kMaxExactDigits of
+  // them are significant.
   std::uint64_t digits = 0;
   // The exponent as read, with its sign: at most 500 in magnitude.
   int exponent = 0;
@@ -85,62 +87,42 @@ inline std::uint32_t EightDigitsValue(std::uint64_t word) {
   return static_cast<std::uint32_t>(word);
 }
 
-// Skips blanks from p, eight at a time where it can.
+// Skips blanks from p, eight at a time where it can. A typed number
+// mostly has none: one test, then the loops.
 [[gnu::always_inline]] inline const char* SkipBlanks(const char* p, const char* end) {
+  if (p == end || *p != kBlank) [[likely]] return p;
   while (end - p >= 8 && LoadEight(p) == kBlank * kEveryByte) p += 8;
   while (p != end && *p == kBlank) ++p;
   return p;
 }
 
-// Where a run of digits ends, and the whole number read so far.
-struct DigitRun {
-  const char* end;
-  std::uint64_t digits;
-};
-
-// The rest of a long run of digits, eight at a time where it can; out of
-// line, as typed numbers are short. Takes and gives values, not a
-// reference, so that the caller's number never has to leave the registers.
-[[gnu::noinline]] inline DigitRun ReadLongRun(const char* p, const char* end, std::uint64_t value) {
+// Reads a run of digits from p into `digits` (digits × 10 + digit, wrapping
+// harmlessly past 19 digits); returns where the run ends. Eight digits at
+// once while they are there ("123.45678901"), then digit by digit, fewer
+// than eight. No call: the scan's values stay in the registers that a call
+// would clobber.
+[[gnu::always_inline]] inline const char* ReadDigits(const char* p, const char* end, std::uint64_t& digits) {
+  std::uint64_t value = digits;  // a local, which the text's bytes cannot alias
   for (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p)); p += 8) {
     value = value * 100000000 + EightDigitsValue(word);
   }
-  for (; p != end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
-  return {p, value};
-}
-
-// Reads a run of digits from p into `digits` (digits × 10 + digit, wrapping
-// harmlessly past 19 digits); returns where the run ends.
-[[gnu::always_inline]] inline const char* ReadDigits(const char* p, const char* end, std::uint64_t& digits) {
-  constexpr int kShortRun = 16;
-  std::uint64_t value = digits;  // a local, which the text's bytes cannot alias
-  // Eight digits at once where they are there ("123.45678901").
-  if (std::uint64_t word; end - p >= 8 && AreEightDigits(word = LoadEight(p))) {
-    value = value * 100000000 + EightDigitsValue(word);
-    p += 8;
-  }
-  // Then digit by digit, up to kShortRun of them; a longer run goes on
-  // out of line.
-  const char* const shortEnd = end - p > kShortRun ? p + kShortRun : end;
-  for (unsigned digit; p != shortEnd && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) value = value * 10 + digit;
-  if (p != end && p == shortEnd && IsDigit(*p)) {
-    const DigitRun run = ReadLongRun(p, end, value);
-    digits = run.digits;
-    return run.end;
-  }
+  for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) value = value * 10 + digit;
   digits = value;
   return p;
 }
 
-// More than kMaxExactDigits digits after the leading zeros; out of line,
-// for the rare texts of more than 19 digits in all.
-[[gnu::noinline]] inline bool HasManySignificantDigits(std::string_view integerDigits, std::string_view fractionDigits) {
+// More than kMaxExactDigits digits after the leading zeros, for the rare
+// texts of more than 19 digits in all.
+inline bool HasManySignificantDigits(std::string_view integerDigits, std::string_view fractionDigits) {
   std::size_t zeros = 0;
   for (const std::string_view span : {integerDigits, fractionDigits}) {
-    for (const char c : span) {
-      if (c != '0') return integerDigits.size() + fractionDigits.size() - zeros > kMaxExactDigits;
-      ++zeros;
+    // Leading zeros eight at a time where they are there.
+    std::size_t at = 0;
+    while (span.size() - at >= 8 && LoadEight(span.data() + at) == '0' * kEveryByte) at += 8;
+    for (; at < span.size(); ++at) {
+      if (span[at] != '0') return integerDigits.size() + fractionDigits.size() - (zeros + at) > kMaxExactDigits;
     }
+    zeros += at;
   }
   return false;  // all zeros
 }
@@ -199,9 +181,8 @@ struct DigitRun {
   // Trailing blanks, then the text must end: a second separator or sign, a
   // comma, a tab, a letter or a leftover exponent digit is no number.
   p = SkipBlanks(p, end);
-  const bool manyDigits = integerDigits.size() + fractionDigits.size() > kMaxExactDigits &&
-                          HasManySignificantDigits(integerDigits, fractionDigits);
-  return {p == end, negative, manyDigits, integerDigits, fractionDigits, digits, exponent};
+  const bool longRun = integerDigits.size() + fractionDigits.size() > kMaxExactDigits;
+  return {p == end, negative, longRun, integerDigits, fractionDigits, digits, exponent};
 }
 
 }  // namespace orvessa::detail

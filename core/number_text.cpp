@@ -26,72 +26,6 @@ constexpr long long kZeroScale = -(detail::kMaxScaleExponent + 1);
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowNotANumber(std::string_view text) { throw EConvertError(text); }
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowOverflow() { throw EOverflow(); }
 
-// The powers 10^1 .. 10^27 are exact in the extended format (5^27 < 2^64):
-// up to there a typed number's value is its exact decimal value rounded
-// once to the extended format, then once to double.
-constexpr long long kExactPowerReach = 27;
-
-// A 64-bit significand with its top bit set, times 2^exponent, rounded to
-// double: the 11 bits below the double's 53 to nearest, ties to even; a
-// carry out of 53 bits moves into the exponent field by itself. Domain: a
-// normal result.
-[[gnu::always_inline]] inline DoubleBits RoundedToDouble(std::uint64_t significand, int exponent) {
-  const auto biased = static_cast<std::uint64_t>(exponent + 63 + 1023);
-  return {((biased - 1) << 52) + detail::ShiftRightToNearestEven(significand, 11)};
-}
-
-// digits × 10^scale, digits ≠ 0 and below 2^64, both roundings done in
-// plain integers: a whole number is rounded once (the extended format holds
-// it exactly); a positive scale up to 10^19 makes an exact 128-bit product;
-// a fraction is digits times the top word of floor(2^191 / 10^f), one
-// multiplication. That word is short of the exact inverse, so the product
-// is short of the exact quotient by less than two units of its last bit,
-// and the extended rounding may add one more: the double is certain unless
-// the 11 bits below its 53 lie within a few units below one half, where
-// those units could tip a tie. There, and for a scale it does not cover,
-// false: the extended arithmetic decides.
-[[gnu::always_inline]] inline bool OneProductValue(std::uint64_t digits, long long scale, DoubleBits& out) {
-  const int zeros = std::countl_zero(digits);
-  const std::uint64_t normalized = digits << zeros;
-  if (scale == 0) {
-    out = RoundedToDouble(normalized, -zeros);
-    return true;
-  }
-  if (scale < 0) {
-    if (scale < -kExactPowerReach) return false;
-    const detail::Constant& power = detail::kPowerOfTen[static_cast<std::size_t>(-scale)];
-    const detail::UInt128 product = detail::Multiply(normalized, power.inverse.hi);
-    const int shift = static_cast<int>(~product.hi >> 63);  // 1 where the product is below 2^127
-    const std::uint64_t quotient = (product.hi << shift) | ((product.lo >> 63) & static_cast<std::uint64_t>(shift));
-    // Below one half by up to 4 units (and a margin): undecided.
-    constexpr std::uint64_t kLow11 = (1U << 11) - 1;
-    if ((((quotient & kLow11) - 0x3F8) & kLow11) < 0x10) [[unlikely]] return false;
-    out = RoundedToDouble(quotient, -zeros - power.exponent - 63 - shift);
-    return true;
-  }
-  if (scale > static_cast<long long>(detail::kMaxExactDigits)) return false;
-  // digits × 10^scale exactly, rounded to 64 bits to nearest, ties to even.
-  const detail::UInt128 product = detail::Multiply(digits, detail::kIntegerPowerOfTen[static_cast<std::size_t>(scale)]);
-  if (product.hi == 0) {
-    const int productZeros = std::countl_zero(product.lo);
-    out = RoundedToDouble(product.lo << productZeros, -productZeros);
-    return true;
-  }
-  const int high = 64 - std::countl_zero(product.hi);  // bits above the low word, 1 to 63
-  std::uint64_t significand = (product.hi << (64 - high)) | (product.lo >> 1 >> (high - 1));
-  const std::uint64_t rest = product.lo << (64 - high);  // the bits below, their top one the half
-  constexpr std::uint64_t kHalf = 1ULL << 63;
-  int exponent = high;
-  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = kHalf;
-      ++exponent;
-    }
-  }
-  out = RoundedToDouble(significand, exponent);
-  return true;
-}
-
 // digits × 10^e rounded to double, for at most 19 significant digits (a
 // whole number below 2^64, exact), in the fast tier; false where it cannot
 // follow. Zero stays zero at any scale, with the sign typed ("-0"). Each
@@ -138,17 +72,22 @@ struct Rounded64 {
   int shift;
 };
 
+// Without a branch on the bits cut off, which go either way as often: the
+// significand goes up by one exactly when rest + half - 1 + its odd bit
+// carries out of 64 bits, that is when rest passes one half, or meets it
+// with the significand odd.
 inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
   if (x.hi == 0) return {x.lo, 0};  // 64 bits already
   int shift = 64 - std::countl_zero(x.hi);  // 1 to 64
   std::uint64_t significand = (x.hi << (64 - shift)) | (x.lo >> 1 >> (shift - 1));
   const std::uint64_t rest = x.lo << (64 - shift);  // the bits cut off, the half on top
   constexpr std::uint64_t kHalf = 1ULL << 63;
-  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = kHalf;
-      ++shift;
-    }
+  std::uint64_t ignored;
+  const bool up = __builtin_add_overflow(rest, kHalf - 1 + (significand & 1), &ignored);
+  significand += up ? 1 : 0;
+  if (significand == 0) [[unlikely]] {  // all ones, carried out
+    significand = kHalf;
+    ++shift;
   }
   return {significand, shift};
 }
@@ -214,6 +153,17 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
       if (exponent > kLargestExponent) return Outcome::kBeyondExtended;
     }
   }
+  // The scale in the fast tier where it can follow, as FastValue does.
+  const long long scale = number.Scale();
+  if (scale > kZeroScale) {
+    const detail::FastExtended start = wide ? detail::FastExtended::FromParts(significand, exponent)
+                                            : detail::FastExtended::FromUnsigned(significand);
+    DoubleBits magnitude;
+    if (significand != 0 && detail::ScaleByPowerOfTen(start, static_cast<int>(scale)).ToDouble(magnitude)) {
+      out = detail::WithSign(magnitude, number.negative);
+      return Outcome::kValue;
+    }
+  }
   detail::Extended accumulator = detail::Extended::FromUnsigned(significand);
   if (wide) {
     accumulator = detail::Extended::FromBits(static_cast<std::uint16_t>(detail::Extended::kExponentBias + 63 + exponent),
@@ -222,17 +172,49 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
   return ScaledInExtended(accumulator, number.Scale(), number.negative, out);
 }
 
-// At most 19 significant digits that the one product leaves undecided:
-// zero, the scales it does not cover, the ties it cannot tell. Out of line,
-// so that the fast tier's registers stay free on the typed numbers' path.
-[[gnu::noinline]] Outcome OtherFewDigits(std::uint64_t digits, long long scale, bool negative, DoubleBits& out) {
-  if (FastValue(digits, scale, negative, out)) return Outcome::kValue;
-  return FewDigitsInExtended(digits, scale, negative, out);
-}
-
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowFor(Outcome outcome, std::string_view text) {
   if (outcome == Outcome::kBeyondExtended) ThrowNotANumber(text);
   ThrowOverflow();
+}
+
+// The roads off the one product take their operands as plain words and
+// hand back the value, throwing themselves, so that no value of the scan
+// has to outlive a call: the fast road keeps it all in the registers a call
+// may clobber, and saves none of its own.
+
+// At most 19 significant digits that the one product leaves undecided:
+// zero, the scales it does not cover, the ties it cannot tell.
+[[gnu::noinline]] DoubleBits OtherFewDigits(std::uint64_t digits, long long scale, bool negative, std::string_view text) {
+  DoubleBits out;
+  if (FastValue(digits, scale, negative, out)) return out;
+  const Outcome outcome = FewDigitsInExtended(digits, scale, negative, out);
+  if (outcome != Outcome::kValue) [[unlikely]] ThrowFor(outcome, text);
+  return out;
+}
+
+// More than 19 digits in all: the spans are where the scan left them, the
+// fraction's right after the separator that ends the integer digits. Up to
+// 19 of them significant (leading zeros), the scanned whole number is
+// exact after all.
+[[gnu::noinline]] DoubleBits LongRunValue(std::string_view text, const char* integerDigits, std::size_t integerCount,
+                                          std::size_t fractionCount, int exponent, bool negative,
+                                          std::uint64_t digits) {
+  detail::ScannedNumber number;
+  number.valid = true;
+  number.negative = negative;
+  number.longRun = true;
+  number.integerDigits = std::string_view(integerDigits, integerCount);
+  if (fractionCount != 0) number.fractionDigits = std::string_view(integerDigits + integerCount + 1, fractionCount);
+  number.digits = digits;
+  number.exponent = exponent;
+  DoubleBits out;
+  if (!detail::scan_internal::HasManySignificantDigits(number.integerDigits, number.fractionDigits)) {
+    if (digits != 0 && OneProductValue(digits, number.Scale(), out)) return detail::WithSign(out, negative);
+    return OtherFewDigits(digits, number.Scale(), negative, text);
+  }
+  const Outcome outcome = ManyDigitsInExtended(number, out);
+  if (outcome != Outcome::kValue) [[unlikely]] ThrowFor(outcome, text);
+  return out;
 }
 
 // "INF", "-INF" and "NAN", for the values no conversion formats; out of
@@ -246,31 +228,23 @@ inline Rounded64 RoundedTo64Bits(detail::UInt128 x) {
 
 namespace detail {
 
-namespace {
-
-// ReadNumber's body, inlined into ParseNumber too, so that the public call
-// is one call.
-[[gnu::always_inline]] inline DoubleBits ReadNumberInline(std::string_view text, char separator) {
+// Any text: the grammar, once, then the road its digits need.
+DoubleBits ReadAnyNumber(std::string_view text, char separator) {
   // The grammar, once; the record holds all that the arithmetic needs. The
   // long digit runs branch off first, so that the spans need not outlive
   // the fast tier's registers.
   const ScannedNumber number = ScanNumber(text, separator);
   if (!number.valid) ThrowNotANumber(text);
-  DoubleBits value;
-  Outcome outcome;
-  if (number.manyDigits) [[unlikely]] {
-    outcome = ManyDigitsInExtended(number, value);
-  } else {
-    if (number.digits != 0 && OneProductValue(number.digits, number.Scale(), value)) [[likely]] {
-      return detail::WithSign(value, number.negative);
-    }
-    outcome = OtherFewDigits(number.digits, number.Scale(), number.negative, value);
+  if (number.longRun) [[unlikely]] {
+    return LongRunValue(text, number.integerDigits.data(), number.integerDigits.size(), number.fractionDigits.size(),
+                        number.exponent, number.negative, number.digits);
   }
-  if (outcome != Outcome::kValue) [[unlikely]] ThrowFor(outcome, text);
-  return value;
+  DoubleBits value;
+  if (number.digits != 0 && OneProductValue(number.digits, number.Scale(), value)) [[likely]] {
+    return detail::WithSign(value, number.negative);
+  }
+  return OtherFewDigits(number.digits, number.Scale(), number.negative, text);
 }
-
-}  // namespace
 
 DoubleBits ReadNumber(std::string_view text, char separator) { return ReadNumberInline(text, separator); }
 

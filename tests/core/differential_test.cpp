@@ -232,6 +232,49 @@ TEST_F(Differential, ParseNumberShortTextsInBulk) {
   }
 }
 
+// The short road of typed numbers and its borders, in bulk: a sign or none,
+// digits with a separator or none in texts of 1 to 24 bytes (the road takes
+// up to 19; one to eight fraction digits end most of them), now and then a
+// text that leaves the shape at its first byte (a blank) or its last (a
+// blank, an exponent, a second separator, a letter), and long runs whose leading zeros come in
+// blocks of eight and more before 15 to 25 significant digits.
+TEST_F(Differential, ParseNumberTypedShapesInBulk) {
+  Picker pick(20270102);
+  std::string text;
+  for (int i = 0; i < 1'000'000; ++i) {
+    // Now and then a blank as the separator, which a leading blank must
+    // not be taken for.
+    const char separator = i % 8 == 7 ? ',' : i % 32 == 5 ? ' ' : '.';
+    text.clear();
+    if (pick.Pick(0, 15) == 0) text += ' ';
+    const int sign = pick.Pick(0, 3);
+    if (sign == 1) text += '-';
+    if (sign == 2) text += '+';
+    if (i % 16 == 15) {
+      text.append(static_cast<std::size_t>(pick.Pick(0, 40)), '0');
+      const int integerDigits = pick.Pick(0, 6);
+      for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + pick.Pick(0, 9));
+      text += separator;
+      text.append(static_cast<std::size_t>(pick.Pick(0, 40)), '0');
+      const int significant = pick.Pick(15, 25);
+      for (int d = 0; d < significant; ++d) text += static_cast<char>('0' + pick.Pick(d == 0 ? 1 : 0, 9));
+    } else {
+      const int integerDigits = pick.Pick(0, 3) == 0 ? pick.Pick(0, 20) : pick.Pick(0, 3);
+      for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + pick.Pick(0, 9));
+      if (pick.Pick(0, 8) != 0) {
+        text += separator;
+        const int fractionDigits = pick.Pick(0, 3) == 0 ? pick.Pick(0, 20) : pick.Pick(0, 8);
+        for (int d = 0; d < fractionDigits; ++d) text += static_cast<char>('0' + pick.Pick(0, 9));
+      }
+    }
+    if (pick.Pick(0, 9) == 0) {
+      constexpr const char* kTails[] = {" ", "e", "e2", "E-3", ".", ",", "x", "5 ", "\t"};
+      text += kTails[pick.Pick(0, 8)];
+    }
+    ASSERT_EQ(Number(product_, text, separator), Number(*reference_, text, separator)) << "'" << text << "'";
+  }
+}
+
 TEST_F(Differential, FormattingAndRoundings) {
   ValueMaker make(7);
   for (int i = 0; i < 200'000; ++i) {
@@ -266,6 +309,32 @@ TEST_F(Differential, Conversions) {
     ASSERT_EQ(Outcome([&] { return Text(product_.dmsToDecimal(sign, d, m, s, separator)); }),
               Outcome([&] { return Text(reference_->dmsToDecimal(sign, d, m, s, separator)); }))
         << "'" << sign << "' " << d << " " << m << " " << s;
+  }
+}
+
+// Every whole degree and hour with every whole minute, as the panels are
+// mostly filled in, beside seconds whole, with decimals and of either sign,
+// with both sign texts: the whole minutes' quotients by 60 and the whole
+// hours and minutes of time meet each kind of seconds.
+TEST_F(Differential, WholeDegreesHoursAndMinutes) {
+  Picker pick(20270103);
+  constexpr const char* kSeconds[] = {"0", "-0", "30", "59", "0.5", "12.25", "59.99", "1e1", "0.0001"};
+  for (int whole = 0; whole <= 90; ++whole) {
+    for (int minutes = 0; minutes < 60; ++minutes) {
+      for (int draw = 0; draw < 6; ++draw) {
+        const std::string d = std::to_string(whole), m = std::to_string(minutes);
+        std::string s = kSeconds[pick.Pick(0, 8)];
+        if (pick.Pick(0, 1) == 0) s = std::to_string(pick.Uniform(0, 59)).substr(0, static_cast<std::size_t>(pick.Pick(1, 9)));
+        const std::string sign = pick.Pick(0, 1) == 0 ? "-" : "+";
+        ASSERT_EQ(Outcome([&] { return Text(product_.dmsToDecimal(sign, d, m, s, '.')); }),
+                  Outcome([&] { return Text(reference_->dmsToDecimal(sign, d, m, s, '.')); }))
+            << "'" << sign << "' " << d << " " << m << " " << s;
+        if (whole > 24) continue;
+        ASSERT_EQ(Outcome([&] { return Text(product_.hmsToDecimal(d, m, s, '.')); }),
+                  Outcome([&] { return Text(reference_->hmsToDecimal(d, m, s, '.')); }))
+            << d << " " << m << " " << s;
+      }
+    }
   }
 }
 
