@@ -66,10 +66,11 @@ row() {
   sleep "$seconds"
   kill -0 "$pid" 2>/dev/null || { echo "bench-idle: $program ended while idle" >&2; exit 1; }
   ticks_idle=$(($(ticks) - ticks_before)) switches_idle=$(($(switches) - switches_before))
-  if [[ $2 == "0 ticks" ]]; then
-    verdict=NO
-    ((ticks_idle == 0)) && verdict=yes
-  fi
+  # The goal is "N ticks" or "<= N ticks": a number of ticks at most.
+  local most=${2#<= }
+  most=${most% ticks}
+  verdict=NO
+  ((ticks_idle <= most)) && verdict=yes
   echo "| Processor time idle for ${seconds} s, $1 | $ticks_idle ticks ($switches_idle context switches) | - | - | - | $2 | $verdict |"
 }
 
@@ -87,8 +88,9 @@ window() { xdotool search --onlyvisible --name '^Orvessa$' 2>/dev/null | head -n
 start
 xdotool windowactivate --sync "$(window)"
 xdotool type --delay 40 8
-# An ordinary text: its cursor blinks, which costs a wake-up per half period.
-row "Xvfb + openbox, \"8\" in the focused hours box" -
+# An ordinary text: its cursor blinks, which costs a wake-up per half period;
+# at most half a percent of one processor (15 ticks of 10 ms in 30 s).
+row "Xvfb + openbox, \"8\" in the focused hours box" "<= $((seconds / 2)) ticks"
 
 # 1 MB pasted into the hours box; select-all then puts the box's own text in
 # the primary selection, which tells that the paste has been taken in.
