@@ -117,13 +117,15 @@ constexpr long long kExactPowerReach = 27;
       // eight bytes or more, at once: the text's last eight bytes, those
       // before the fraction made '0', so that no branch hangs on their
       // count, which varies.
-      const auto count = end - p;
+      // Unsigned, so that no fraction digit at all ("1234567.") wraps round
+      // and is left to the loop below.
+      const auto count = static_cast<std::size_t>(end - p);
       if (size >= 8 && count - 1 < 8) {
         const int padBits = 8 * static_cast<int>(8 - count);  // the bytes before the fraction
         const std::uint64_t pad = (std::uint64_t{1} << padBits) - 1;
         const std::uint64_t word = (scan_internal::LoadEight(end - 8) & ~pad) | (0x3030303030303030ULL & pad);
         if (scan_internal::AreEightDigits(word)) {
-          digits = digits * kIntegerPowerOfTen[static_cast<std::size_t>(count)] + scan_internal::EightDigitsValue(word);
+          digits = digits * kIntegerPowerOfTen[count] + scan_internal::EightDigitsValue(word);
           p = end;
         }
       }
