@@ -99,8 +99,16 @@ while read -r field width scale ra dec; do
       rm -f "$work/failed"
       continue
     fi
-    awk -v f="$field" -v h="$hint" -v r="$n" -v a="$(median "$work/tool")" -v b="$(median "$work/alone")" 'BEGIN {
-      printf "| orvessa-convert texture --solve, %s, hint: %s (median of %d) | %.0f ms | solve-field alone | %.0f ms | %.3f | tool share %.0f ms | - |\n", f, h, r, a * 1000, b * 1000, a / b, (a - b) * 1000
+    # The tool's share is the median of the pairs' differences, at most
+    # 0.5 s, as for the whole path from a drop (scripts/bench-drop.sh). A
+    # blind solve runs once and for a minute, and solve-field's own spread
+    # is a tenth of that: its row asks only for a ratio within that spread.
+    paste -d ' ' "$work/tool" "$work/alone" | awk '{ printf "%.6f\n", $1 - $2 }' > "$work/share"
+    awk -v f="$field" -v h="$hint" -v r="$n" -v a="$(median "$work/tool")" -v b="$(median "$work/alone")" \
+      -v s="$(median "$work/share")" 'BEGIN {
+      if (h == "blind") { goal = "<= 1.10"; met = a / b <= 1.10 }
+      else { goal = sprintf("tool share %.0f ms <= 500 ms", s * 1000); met = s <= 0.5 }
+      printf "| orvessa-convert texture --solve, %s, hint: %s (median of %d) | %.0f ms | solve-field alone | %.0f ms | %.3f | %s | %s |\n", f, h, r, a * 1000, b * 1000, a / b, goal, met ? "yes" : "NO"
     }'
   done
 done < "$work/fields"
@@ -126,6 +134,7 @@ SCRIPT
     measure "$work/answering-solver" "$work/alone-dir/picture.png" >> "$work/alone"
   done
   awk -v r="$runs" -v a="$(median "$work/tool")" -v b="$(median "$work/alone")" 'BEGIN {
-    printf "| orvessa-convert texture --solve around a solver that answers at once (median of %d) | %.1f ms | that solver alone | %.1f ms | - | tool share %.1f ms | - |\n", r, a * 1000, b * 1000, (a - b) * 1000
+    s = a - b
+    printf "| orvessa-convert texture --solve around a solver that answers at once (median of %d) | %.1f ms | that solver alone | %.1f ms | - | tool share %.1f ms <= 500 ms | %s |\n", r, a * 1000, b * 1000, s * 1000, (s <= 0.5) ? "yes" : "NO"
   }'
 fi
