@@ -7,7 +7,7 @@
 #   - the program alone on the X server;
 #   - under a window manager (openbox), so that the window is active and the
 #     hours box has the focus, with a short text and with 1 MB pasted into
-#     that box (a text cursor that blinks repaints the box, and the box lays
+#     that box (a full box) (a text cursor that blinks repaints the box, and the box lays
 #     out its whole text at every repaint).
 #   scripts/bench-idle.sh [BUILD] [SECONDS]
 # PROGRAM=path measures another program in place of BUILD/app/orvessa.
@@ -25,6 +25,9 @@ done
 readonly kSettleSeconds=2
 readonly kDeadline=30
 readonly kMegabyte=$((1 << 20))
+# What a box keeps of a paste (ui/text_length_limit.h): its first 16,384
+# characters, all ASCII here, so as many bytes.
+readonly kFullBox=16384
 
 work=$(mktemp -d)
 display=$(dirname "$0")/../tests/ui/x11_display.sh
@@ -100,9 +103,9 @@ clip_pid=$!
 xdotool key --clearmodifiers ctrl+a ctrl+v
 xdotool key --clearmodifiers ctrl+a
 for ((i = 0; i < kDeadline * 10; i++)); do
-  [[ $(timeout 5 xclip -o -selection primary 2>/dev/null | wc -c) -eq $kMegabyte ]] && break
+  [[ $(timeout 5 xclip -o -selection primary 2>/dev/null | wc -c) -eq $kFullBox ]] && break
   sleep 0.1
 done
 xdotool key --clearmodifiers End
-row "Xvfb + openbox, 1 MB in the focused hours box" "0 ticks"
+row "Xvfb + openbox, 1 MB pasted into the focused hours box (it keeps 16,384 characters)" "0 ticks"
 stop
