@@ -71,6 +71,10 @@ size=$(stat -c %s "$work/large.json")
 awk -v r="$runs" -v mb="$(awk -v s="$size" 'BEGIN { printf "%.0f", s / 1e6 }')" \
     -v a="$(median "$work/program" 1)" -v b="$(median "$work/peer" 1)" \
     -v c="$(median "$work/program" 2)" -v d="$(median "$work/peer" 2)" 'BEGIN {
-  printf "| orvessa-convert texture --into, a %s MB textures.json: time (median of %d) | %.2f s | Python json | %.2f s | %.3f | - | - |\n", mb, r, a, b, a / b
-  printf "| orvessa-convert texture --into, a %s MB textures.json: peak RSS | %.0f MB | Python json | %.0f MB | %.3f | - | - |\n", mb, c / 1024, d / 1024, c / d
+  # The goals hold what 1.3.0 reaches, with room for the load: a quarter of
+  # the peer'"'"'s time (the whole document is parsed, the entry put in and the
+  # file written once, with no copy of it), and at most 0.6 of its memory.
+  t = 0.25; m = 0.6
+  printf "| orvessa-convert texture --into, a %s MB textures.json: time (median of %d) | %.2f s | Python json | %.2f s | %.3f | <= %.2f | %s |\n", mb, r, a, b, a / b, t, (a / b <= t) ? "yes" : "NO"
+  printf "| orvessa-convert texture --into, a %s MB textures.json: peak RSS | %.0f MB | Python json | %.0f MB | %.3f | <= %.2f | %s |\n", mb, c / 1024, d / 1024, c / d, m, (c / d <= m) ? "yes" : "NO"
 }'
