@@ -17,14 +17,17 @@ struct Comparison {
   std::optional<double> target;
 };
 
+// The rows against the C library's strtod and snprintf and FormatWhole's
+// hold what this release reaches, with room for a loaded machine, so that
+// no row can get slower unseen.
 const Comparison kComparisons[] = {
-    {"ParseNumber", "strtod", std::nullopt},
+    {"ParseNumber", "strtod", 0.25},
     {"ParseNumber", "fast_float", 1.0},
     {"ParseDeclination", "fast_float", 1.0},
     {"Parse25Digits", "fast_float", 3.0},
-    {"FormatFixed4", "snprintf", std::nullopt},
+    {"FormatFixed4", "snprintf", 0.2},
     {"FormatFixed4", "to_chars", 0.6},
-    {"FormatWhole", "to_chars", std::nullopt},
+    {"FormatWhole", "to_chars", 0.6},
     {"DecimalToHMS", "ERFA", 0.3},
     {"DecimalToDMS", "ERFA", 0.3},
     {"HMSToDecimal", "ERFA", 0.3},

@@ -102,7 +102,11 @@ awk -v n="$runs" '{ r[NR] = $1 } END {
   printf "| Start-up to first paint, offscreen (median of the %d pairs'"'"' ratios) | - | QMainWindow in the same fonts | - | %.2f | - | - |\n", n, m
 }' "$work/fonts_pairs"
 row "Peak RSS at first paint, offscreen (median of $runs)" "$(median "$work/program" 2)" "$(median "$work/peer" 2)" MiB 1024 1.10
-echo "| Widgets at first paint | $widgets_program | minimal QMainWindow | $widgets_peer | - | - | - |"
+# The peer builds as many widgets as the main window's tables give, so that
+# the two paint the same; a count apart would make the comparison unfair.
+widgets_met=NO
+[[ $widgets_program == "$widgets_peer" ]] && widgets_met=yes
+echo "| Widgets at first paint | $widgets_program | minimal QMainWindow | $widgets_peer | - | = peer's | $widgets_met |"
 
 # The same start-up counted in instructions, which the machine's load does
 # not change (valgrind's callgrind, when installed; about 10 s).
