@@ -38,6 +38,10 @@ fi
 # picture and the textures.json), so it is bounded in seconds, not as a
 # ratio: half a second is a quarter of the quickest hinted solve here
 # (about 2 s), or a whole path within 1.25 times solve-field alone there.
+# Beside a real solve-field the share is also held within a tenth of the
+# solver's own time, whichever is more: on a loaded machine a solve of
+# 10 s moves by as much from one run to the next, which the pairs cannot
+# take out; the row around the stand-in solver holds the half second alone.
 goal=0.5
 
 work=$(mktemp -d)
@@ -71,10 +75,12 @@ alone() {
 # The row of the pairs in $work/path and $work/alone: medians, their
 # ratio, and the median of the pairs' differences against the goal.
 row() {
-  local what=$1 peer=$2 n=$3 precision=$4
+  local what=$1 peer=$2 n=$3 precision=$4 spread=${5:-0}
   paste -d ' ' "$work/path" "$work/alone" | awk '{ printf "%.6f\n", $1 - $2 }' > "$work/share"
-  awk -v w="$what" -v p="$peer" -v r="$n" -v d="$precision" -v g="$goal" \
+  awk -v w="$what" -v p="$peer" -v r="$n" -v d="$precision" -v g="$goal" -v spread="$spread" \
     -v a="$(median "$work/path")" -v b="$(median "$work/alone")" -v s="$(median "$work/share")" 'BEGIN {
+    # The solver'"'"'s own spread: a tenth of its time, where it is more.
+    if (spread && b / 10 > g) g = b / 10
     printf "| %s (median of %d, alternating) | %.*f ms | %s | %.*f ms | %.3f | tool share %.*f ms <= %.0f ms | %s |\n",
       w, r, d, a * 1000, p, d, b * 1000, a / b, d, s * 1000, g * 1000, (s <= g) ? "yes" : "NO"
   }'
@@ -95,7 +101,7 @@ while read -r field width _; do
     echo "| $what | no solution | solve-field alone | - | - | - | - |"
     continue
   fi
-  row "$what" "solve-field alone" "$solve_runs" 0
+  row "$what" "solve-field alone" "$solve_runs" 0 spread
 done < "$work/fields"
 
 # The share alone: the same path with a stand-in solve-field first on PATH

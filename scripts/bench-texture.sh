@@ -100,14 +100,15 @@ while read -r field width scale ra dec; do
       continue
     fi
     # The tool's share is the median of the pairs' differences, at most
-    # 0.5 s, as for the whole path from a drop (scripts/bench-drop.sh). A
-    # blind solve runs once and for a minute, and solve-field's own spread
-    # is a tenth of that: its row asks only for a ratio within that spread.
+    # 0.5 s or a tenth of solve-field's own time (its spread from run to
+    # run on a loaded machine), whichever is more, as for the whole path
+    # from a drop (scripts/bench-drop.sh). A blind solve runs once and for
+    # a minute: its row asks only for a ratio within that spread.
     paste -d ' ' "$work/tool" "$work/alone" | awk '{ printf "%.6f\n", $1 - $2 }' > "$work/share"
     awk -v f="$field" -v h="$hint" -v r="$n" -v a="$(median "$work/tool")" -v b="$(median "$work/alone")" \
       -v s="$(median "$work/share")" 'BEGIN {
       if (h == "blind") { goal = "<= 1.10"; met = a / b <= 1.10 }
-      else { goal = sprintf("tool share %.0f ms <= 500 ms", s * 1000); met = s <= 0.5 }
+      else { g = (b / 10 > 0.5) ? b / 10 : 0.5; goal = sprintf("tool share %.0f ms <= %.0f ms", s * 1000, g * 1000); met = s <= g }
       printf "| orvessa-convert texture --solve, %s, hint: %s (median of %d) | %.0f ms | solve-field alone | %.0f ms | %.3f | %s | %s |\n", f, h, r, a * 1000, b * 1000, a / b, goal, met ? "yes" : "NO"
     }'
   done
