@@ -114,18 +114,18 @@ constexpr long long kExactPowerReach = 27;
     if (p != end && *p == separator) {
       const char* const fractionStart = ++p;
       // One to eight fraction digits that end the text, as in most texts of
-      // eight bytes or more, at once: the text's last eight bytes, those
-      // before the fraction made '0', so that no branch hangs on their
-      // count, which varies.
+      // eight bytes or more, at once, so that no branch hangs on their
+      // count, which varies: the text's last eight bytes, those before the
+      // fraction cleared and '0' taken from the rest (so that nothing
+      // borrows from a fraction byte), checked and valued as digits.
       // Unsigned, so that no fraction digit at all ("1234567.") wraps round
       // and is left to the loop below.
       const auto count = static_cast<std::size_t>(end - p);
       if (size >= 8 && count - 1 < 8) {
-        const int padBits = 8 * static_cast<int>(8 - count);  // the bytes before the fraction
-        const std::uint64_t pad = (std::uint64_t{1} << padBits) - 1;
-        const std::uint64_t word = (scan_internal::LoadEight(end - 8) & ~pad) | (0x3030303030303030ULL & pad);
-        if (scan_internal::AreEightDigits(word)) {
-          digits = digits * kIntegerPowerOfTen[count] + scan_internal::EightDigitsValue(word);
+        const std::uint64_t fraction = ~std::uint64_t{0} << (8 * (8 - count));
+        const std::uint64_t values = (scan_internal::LoadEight(end - 8) & fraction) - (0x3030303030303030ULL & fraction);
+        if (scan_internal::AreDigitValues(values)) {
+          digits = digits * kIntegerPowerOfTen[count] + scan_internal::DigitValuesValue(values);
           p = end;
         }
       }

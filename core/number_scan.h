@@ -76,16 +76,27 @@ inline bool AreEightDigits(std::uint64_t word) {
          0x3333333333333333ULL;
 }
 
-// The value of eight digit bytes, p[0] the most significant: pairs, then
-// quadruples, then the two halves, each combined in one multiplication.
-inline std::uint32_t EightDigitsValue(std::uint64_t word) {
-  word -= 0x3030303030303030ULL;
+// True when each of the eight bytes, '0' already taken from it, is 0 to 9:
+// adding 0x76 sets the top bit of a byte above 9, and a byte that was below
+// '0' or above 0x7F has it already. A carry or a borrow between bytes starts
+// at a byte so caught.
+inline bool AreDigitValues(std::uint64_t values) {
+  return (((values + 0x7676767676767676ULL) | values) & 0x8080808080808080ULL) == 0;
+}
+
+// The value of eight digits of 0 to 9 in bytes, p[0] the most significant:
+// pairs, then quadruples, then the two halves, each combined in one
+// multiplication.
+inline std::uint32_t DigitValuesValue(std::uint64_t word) {
   word = (word * 10) + (word >> 8);  // pairs in bytes 0, 2, 4, 6
   word = (((word & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
           (((word >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
          32;
   return static_cast<std::uint32_t>(word);
 }
+
+// The value of eight digit bytes, p[0] the most significant.
+inline std::uint32_t EightDigitsValue(std::uint64_t word) { return DigitValuesValue(word - 0x3030303030303030ULL); }
 
 // Skips blanks from p, eight at a time where it can. A typed number
 // mostly has none: one test, then the loops.

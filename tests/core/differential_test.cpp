@@ -267,6 +267,14 @@ TEST_F(Differential, ParseNumberTypedShapesInBulk) {
         for (int d = 0; d < fractionDigits; ++d) text += static_cast<char>('0' + pick.Pick(0, 9));
       }
     }
+    // Now and then a byte just outside '0' to '9', or with its top bit set
+    // (0xBA less '0' carries when eight bytes are checked at once), among
+    // the digits.
+    if (!text.empty() && pick.Pick(0, 11) == 0) {
+      constexpr char kNearDigits[] = "/:\x7f\x80\xb9\xba\xc0\xff";
+      text[static_cast<std::size_t>(pick.Pick(0, static_cast<int>(text.size()) - 1))] =
+          kNearDigits[pick.Pick(0, sizeof kNearDigits - 2)];
+    }
     if (pick.Pick(0, 9) == 0) {
       constexpr const char* kTails[] = {" ", "e", "e2", "E-3", ".", ",", "x", "5 ", "\t"};
       text += kTails[pick.Pick(0, 8)];
