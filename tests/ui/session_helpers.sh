@@ -16,9 +16,13 @@ fail() {
   exit 1
 }
 
-# Wait up to $1 tenths of a second for the command after it to succeed.
+# Wait for the command after it to succeed, up to $1 tenths of a second on
+# an idle machine: six times that, since a loaded one (a fresh root whose
+# first program builds the font cache, two processors shared with the
+# package builds) can take that long to show a window. A passing wait ends
+# as soon as its condition holds, so only a failure waits the whole time.
 wait_for() {
-  local tenths=$1
+  local tenths=$(($1 * 6))
   shift
   for ((i = 0; i < tenths; i++)); do
     "$@" > /dev/null 2>&1 && return 0

@@ -32,7 +32,7 @@ wm_running() { DISPLAY=$(< "$dir/display") xprop -root _NET_SUPPORTING_WM_CHECK 
 start_wm() {
   DISPLAY=$(< "$dir/display") setsid openbox --sm-disable < /dev/null > "$dir/openbox.log" 2>&1 &
   echo $! > "$dir/wm.pid"
-  wait_for 100 wm_running || { echo "x11_display: openbox did not take the display:" >&2; cat "$dir/openbox.log" >&2; exit 1; }
+  wait_for 600 wm_running || { echo "x11_display: openbox did not take the display:" >&2; cat "$dir/openbox.log" >&2; exit 1; }
 }
 
 case $command in
