@@ -274,6 +274,17 @@ click_uncovered "$native_main" || fail "natively no point of the main window to 
 wait_for 50 has_focused_view xdg_shell Orvessa || fail "natively a click on the main window left it without the focus: $(views)"
 drawn_above "$native_main" "$native_instructions" ||
   fail "natively a click on the main window put it in front of the Instructions window: $(views)"
+# Keys typed there reach the main window: from Copy, Tab to the hours box,
+# a text that is not a number, then its Result, which opens the error box.
+wtype -k Tab x -k Tab -k Tab -k Tab -k Return
+native_error_box() { views | awk -v main="$native_main" '$1 != main && $2 == "xdg_shell" && $3 == 1 && $5 == "Orvessa"' | grep -q .; }
+wait_for 100 native_error_box || fail "natively keys typed after the click did not reach the main window: $(views)"
+wtype -k Return
+# Asked anew at each try: the focus moves back only once the box has gone.
+native_main_focused() { [[ $(focused_view xdg_shell Orvessa) == "$native_main" ]]; }
+wait_for 100 native_main_focused || fail "natively OK did not close the error box: $(views)"
+drawn_above "$native_main" "$native_instructions" ||
+  fail "natively keys typed into the main window put it in front of the Instructions window: $(views)"
 # Closed, the Instructions window gives the main window its floating back.
 swaymsg "[con_id=$native_instructions] kill" > /dev/null
 wait_for 100 floats_again "$native_main" ||
